@@ -682,7 +682,9 @@ bool VexaKorvalaApp::handleCommandLine (const juce::StringArray& arguments,
         }
         else if (word.equalsIgnoreCase ("-addlogin"))
         {
-            if (! runLoginItemOption (true, outcome.get()))
+            // A first launch ends with its own status; a later launch's outcome is that launch's, not the running
+            // program's, whose status says how its own quit went.
+            if (! runLoginItemOption (true, outcome.get()) && ! MixerServer::IsRunning())
                 setApplicationReturnValue (1);
 
             // Making the plug-in manager refreshes the list of known plug-ins for the next start. A running mixer
@@ -697,7 +699,7 @@ bool VexaKorvalaApp::handleCommandLine (const juce::StringArray& arguments,
         }
         else if (word.equalsIgnoreCase ("-removelogin"))
         {
-            if (! runLoginItemOption (false, outcome.get()))
+            if (! runLoginItemOption (false, outcome.get()) && ! MixerServer::IsRunning())
                 setApplicationReturnValue (1);
 
             handled = true;

@@ -7,6 +7,7 @@
 #include "engine/MixerServerUpdateTimer.h"
 #include "engine/MixerSessionLoading.h"
 #include "engine/PipeServerHandle.h"
+#include "engine/ServerRun.h"
 #include "engine/SessionFileManager.h"
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/commands/CommandFileMoves.h"
@@ -41,37 +42,14 @@ namespace
 {
 constexpr int kLongestConnectingWait = 30000;
 
-// What one run of the server holds: Start makes it and Stop destroys it, so nothing of a run reaches the next.
-// Touched only on the message thread. Work that waits (a wake's notice, the mixdown notice) holds it weakly and
-// does nothing once its run has ended.
-struct ServerRun
-{
-    juce::UndoManager* undoManager = nullptr; // the application's, for the run
-    std::unique_ptr<PipeServerHandle> pipeServer;
-    std::unique_ptr<MixerServerUpdateTimer> updateTimer;
-    std::unique_ptr<ServerUnits> units; // the run's driver reference, unit list and identify sequencer
-    PluginInstancePtr inputProcessor;
-    uint32_t devicesAtSleep = 0;
-    uint32_t wakeGeneration = 0; // a sleep ends what the wake before waits for
-    int ticksHeld = 0;
-    int connectingNotices = 0;
-    std::vector<std::weak_ptr<PromptService::Reply>> noticesShown; // closed by a stop, as no unit settles then
-    bool mixdownMode = false;
-    bool running = false; // set once the start is complete
-};
-
-// The run in progress, or null between runs; its only owner. The holder is never destroyed: a program that ends
-// without Stop (its display gone) leaves the run to the end of the process rather than to static destruction,
-// after the framework has shut down.
-std::shared_ptr<ServerRun>& currentRun()
-{
-    static auto& run = *new std::shared_ptr<ServerRun>();
-    return run;
-}
-
 ServerRun* run()
 {
-    return currentRun().get();
+    return ServerRun::current().get();
+}
+
+std::shared_ptr<ServerRun>& currentRun()
+{
+    return ServerRun::current();
 }
 
 GlobalSettings& settings()
@@ -189,6 +167,15 @@ void loadSessionThroughFileManager (const juce::File& file, bool askToSave, std:
 } // namespace
 
 //==============================================================================
+std::shared_ptr<ServerRun>& ServerRun::current()
+{
+    // Never destroyed: a program that ends without Stop (its display gone) leaves the run to the end of the process
+    // rather than to static destruction, after the framework has shut down.
+    static auto& run = *new std::shared_ptr<ServerRun>();
+    return run;
+}
+
+//==============================================================================
 EngineServices MixerServer::MakeServices()
 {
     EngineServices services;
@@ -215,6 +202,7 @@ EngineServices MixerServer::MakeServices()
     services.isReloadInProgress = [] { return IsReloading(); };
     services.wasPhantomOnBeforeReload = [] (CMxBase& input) { return WasPhantomOnBeforeReload (&input); };
     services.runAfterReload = [] (std::function<void()> question) { RunWhenModelIsFree (std::move (question)); };
+    services.heldWork = run() != nullptr ? run()->heldWork : MakeHeldWork();
     services.sessionControl = std::make_shared<EngineSessionControl>();
 
     services.tickSource = &MixerClock::GetRealTickMilliseconds;
@@ -232,6 +220,7 @@ void MixerServer::Start (RunSettings runSettings)
 
     currentRun() = std::make_shared<ServerRun>();
     auto& server = *run();
+    server.heldWork = MakeHeldWork();
     server.undoManager = runSettings.undoManager;
 
     if (runSettings.pipeServerFactory)
@@ -241,7 +230,6 @@ void MixerServer::Start (RunSettings runSettings)
     settings().Load();
 
     EngineServices::Install (MakeServices());
-    ForgetEarlierLoads();
 
     // The simulated bus follows the simulated units from before the DICE system opens with the root.
     tcat::dice::scenario_feed::start();
@@ -306,7 +294,7 @@ void MixerServer::Stop (bool saveDefaultSession)
     MixerPluginManager::deleteInstance();
 
     server.units.reset();
-    ForgetQueuedWork();
+    server.heldWork->dropAll ("the mixer stopped before it could be carried out");
     EngineServices::Remove();
     settings().Save();
     currentRun().reset();

@@ -1,6 +1,7 @@
 #include "engine/MixerSessionLoading.h"
 
 #include "engine/MixerServer.h"
+#include "engine/ServerRun.h"
 #include "engine/SessionFileManager.h"
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/objects/CMxRoot.h"
@@ -8,6 +9,7 @@
 #include "model/CMxBase.h"
 #include "model/CMxObjectFactory.h"
 #include "model/CMxXmlValue.h"
+#include "model/EngineServices.h"
 #include "model/GlobalSettings.h"
 #include "model/MixerFactory.h"
 #include "model/MixerSessionXml.h"
@@ -21,7 +23,6 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
-#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,163 +31,30 @@ namespace
 {
 constexpr uint64_t kAnyHardwareId = ~uint64_t { 0 };
 
-// What the outermost reload remembers of the model it replaces, and what the loads of one run have done; touched
-// only on the message thread. Each start of the server begins it afresh.
-struct ReloadState
+// The bookkeeping of the run's loads; null between runs.
+SessionReloads* reloads()
 {
-    int depth = 0;
-    std::set<uint64_t> onlineUnits;
-    std::set<std::pair<uint64_t, int>> phantomInputs;
-    bool sessionLoaded = false;
-    bool abandoned = false;
-    uint64_t unitsChangeSaid = ~uint64_t { 0 }; // the refusal of an added mixer last said
-    juce::String excessSaid;
-};
-
-ReloadState& reloadState()
-{
-    static ReloadState state;
-    return state;
+    auto* run = ServerRun::current().get();
+    return run != nullptr ? &run->reloads : nullptr;
 }
 
 // A unit that would make one mixer too many is tried again at every device check while the units stay as they
 // are: the refusal of an added mixer is said once per change of the units.
 void sayRefused (const juce::String& excess, bool add)
 {
-    if (add)
+    if (auto* said = reloads(); add && said != nullptr)
     {
-        auto& said = reloadState();
         const auto unitsChange = MixerServer::GetDeviceList().GetChangeCount();
 
-        if (unitsChange == said.unitsChangeSaid && excess == said.excessSaid)
+        if (unitsChange == said->unitsChangeSaid && excess == said->excessSaid)
             return;
 
-        said.unitsChangeSaid = unitsChange;
-        said.excessSaid = excess;
+        said->unitsChangeSaid = unitsChange;
+        said->excessSaid = excess;
     }
 
     ProgramLog::error ("ERROR: session refused: " + excess);
 }
-
-/** Work that waits until no load runs, and, for work that may replace the session or ask the user itself, until no
-    prompt is open either. Each piece has an owner (a peer's connection, or the program itself): the pieces of one
-    owner run in the order they came, and no piece waits for another owner's, so one peer's post held by a question
-    holds back nobody else's sets. A piece whose owner has gone is dropped unrun. JUCE frees the queue with its
-    other singletons when the message loop shuts down; work handed in afterwards (a client still sending while the
-    program quits, or a later start of the loop in the same process) gets a fresh queue. */
-class ModelWorkQueue : private juce::Timer, private juce::DeletedAtShutdown
-{
-public:
-    ~ModelWorkQueue() override { clearSingletonInstance(); }
-
-    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (ModelWorkQueue)
-
-    static ModelWorkQueue& get() { return *getInstance(); }
-
-    static bool canRun (bool waitsForPrompts)
-    {
-        return reloadState().depth == 0 && ! (waitsForPrompts && PromptService::isShowingPrompt());
-    }
-
-    /** True when the owner (null: the program) has no pieces waiting here. */
-    bool isFree (const MixerServer::ModelWorkOwner& owner) const
-    {
-        return std::none_of (pending.begin(), pending.end(), [&] (const Piece& piece) { return piece.of (owner); });
-    }
-
-    void add (std::function<void()> work, const MixerServer::ModelWorkOwner& owner, bool waitsForPrompts)
-    {
-        pending.push_back ({ std::move (work), owner, waitsForPrompts });
-        startTimer (50);
-    }
-
-    int size() const { return (int) pending.size(); }
-
-    /** Drops every piece unrun. A piece let go of may hand in work again as it goes: that work waits afresh. */
-    void clear()
-    {
-        stopTimer();
-        const auto dropped = std::exchange (pending, {});
-    }
-
-    /** True for an owner that was given and has gone: its work is not run. */
-    static bool hasGone (const MixerServer::ModelWorkOwner& owner) { return isOwned (owner) && owner.expired(); }
-
-private:
-    struct Piece
-    {
-        std::function<void()> work;
-        MixerServer::ModelWorkOwner owner;
-        bool waitsForPrompts;
-
-        bool of (const MixerServer::ModelWorkOwner& other) const
-        {
-            return ! owner.owner_before (other) && ! other.owner_before (owner);
-        }
-    };
-
-    static bool isOwned (const MixerServer::ModelWorkOwner& owner) { return ! Piece { {}, {}, false }.of (owner); }
-
-    void timerCallback() override
-    {
-        // Each piece may open a prompt of its own, or hand in more work: the queue is looked at again after each.
-        while (runNext())
-        {
-        }
-
-        if (pending.empty())
-            stopTimer();
-    }
-
-    // Drops the pieces of owners that have gone, then runs the first piece that nothing holds back: neither a
-    // load, nor an open prompt for a piece that waits for prompts, nor an earlier piece of the same owner.
-    bool runNext()
-    {
-        dropGoneOwners();
-        std::vector<MixerServer::ModelWorkOwner> held;
-
-        for (auto it = pending.begin(); it != pending.end(); ++it)
-        {
-            if (std::any_of (held.begin(), held.end(), [&] (const auto& owner) { return it->of (owner); }))
-                continue;
-
-            if (! canRun (it->waitsForPrompts))
-            {
-                held.push_back (it->owner);
-                continue;
-            }
-
-            auto piece = std::move (*it);
-            pending.erase (it);
-            piece.work();
-            return true;
-        }
-
-        return false;
-    }
-
-    void dropGoneOwners()
-    {
-        std::vector<Piece> gone; // let go of once the queue is consistent again
-
-        for (auto it = pending.begin(); it != pending.end();)
-        {
-            if (hasGone (it->owner))
-            {
-                gone.push_back (std::move (*it));
-                it = pending.erase (it);
-            }
-            else
-            {
-                ++it;
-            }
-        }
-    }
-
-    std::deque<Piece> pending;
-};
-
-JUCE_IMPLEMENT_SINGLETON (ModelWorkQueue)
 
 CMxRoot* getRoot()
 {
@@ -268,8 +136,18 @@ int checkTreeBeforeRebuild (const juce::XmlElement& tree)
 // or a number that does not read (said why), so no part of it becomes a value.
 bool mayLoad (const juce::XmlElement& tree, bool add)
 {
-    if (MixerServer::GetRoot() == nullptr || MixerServer::ShouldAbandonLoad())
+    if (MixerServer::GetRoot() == nullptr)
         return false;
+
+    // A quit before any session was in place leaves the model without one: it is given up as a load cut short,
+    // so no file that was not loaded is set aside or replaced by what the model holds.
+    if (MixerServer::ShouldAbandonLoad())
+    {
+        if (auto* reload = reloads(); reload != nullptr && ! reload->sessionLoaded)
+            reload->abandoned = true;
+
+        return false;
+    }
 
     auto excess = SessionLimits::FindExcess (tree);
 
@@ -367,39 +245,45 @@ int MixerServer::ApplySessionXml (juce::XmlElement& tree, uint64_t hardwareId, b
     if (root == nullptr)
         return kMxErrSession;
 
-    auto& reload = reloadState();
-    bool rebuilding = false;
+    // A load into a root that no run of the server holds (a model built on its own) keeps its bookkeeping for
+    // itself: there is no run for it to tell.
+    SessionReloads ownReloads;
+    auto* reload = reloads();
+
+    if (reload == nullptr)
+        reload = &ownReloads;
+
+    // A replacement counts from its start, so work asked for while it runs aims at the session it makes.
+    if (! add)
+    {
+        autoSave();
+        reload->countReplacement();
+    }
+
+    const SessionReloads::Scope scope (*reload, add ? nullptr : root);
+    bool rebuilding = add;
     int result = kMxSuccess;
 
     if (add)
     {
-        ++reload.depth;
         setMixerState (kMixerStateLoading);
-        rebuilding = true;
     }
-    else
+    else if (! XmlMatchesCurrentMixers (tree, root))
     {
-        autoSave();
-        ++reload.depth;
-        BeginReloadCapture (root);
+        result = checkTreeBeforeRebuild (tree);
 
-        if (! XmlMatchesCurrentMixers (tree, root))
+        if (result == kMxSuccess)
         {
-            result = checkTreeBeforeRebuild (tree);
-
-            if (result == kMxSuccess)
-            {
-                setMixerState (kMixerStateLoading);
-                ResetRoot();
-                rebuilding = true;
-            }
+            setMixerState (kMixerStateLoading);
+            ResetRoot();
+            rebuilding = true;
         }
     }
 
     if (result == kMxSuccess)
     {
         result = LoadObjectTreeInPlace (root, &tree, rebuilding);
-        reload.abandoned = result != kMxSuccess && ShouldAbandonLoad();
+        reload->abandoned = result != kMxSuccess && ShouldAbandonLoad();
     }
 
     if (auto* mixerRoot = getRoot())
@@ -422,11 +306,10 @@ int MixerServer::ApplySessionXml (juce::XmlElement& tree, uint64_t hardwareId, b
     if (IsRunning() && rebuilding && result == kMxSuccess)
         setMixerState (kMixerStateRunning);
 
-    if (reload.depth == 1)
+    if (scope.isOutermost())
         endLoadRunning();
 
-    reload.sessionLoaded = true;
-    EndReload();
+    reload->sessionLoaded = true;
     return result;
 }
 
@@ -535,8 +418,12 @@ void MixerServer::RemoveMixer (CMxBase* mixer)
         if (CMxBase::XmlObjectTypeOf (*element) != kMixer || count++ != position)
             continue;
 
-        ++reloadState().depth;
-        BeginReloadCapture (root);
+        auto* reload = reloads();
+
+        if (reload == nullptr)
+            return;
+
+        const SessionReloads::Scope scope (*reload, root);
         setMixerState (kMixerStateLoading);
         ResetRoot();
         rootElement->removeChildElement (element, true);
@@ -548,7 +435,6 @@ void MixerServer::RemoveMixer (CMxBase* mixer)
             mixerRoot->SetDirty (true);
         }
 
-        EndReload();
         break;
     }
 }
@@ -580,82 +466,38 @@ bool MixerServer::XmlMatchesCurrentMixers (const juce::XmlElement& tree, CMxBase
 }
 
 //==============================================================================
-void MixerServer::BeginReloadCapture (CMxBase* root)
-{
-    auto& reload = reloadState();
-
-    if (reload.depth != 1)
-        return;
-
-    reload.onlineUnits.clear();
-    reload.phantomInputs.clear();
-
-    for (auto* mixer : mixersByPosition (root))
-    {
-        const auto id = CMxMixer::HardwareIdOf (mixer);
-
-        if (mixer->GetBoolValue (kPropDeviceOnline))
-            reload.onlineUnits.insert (id);
-
-        for (int i = 0, n = mixer->NumChildrenOfType (kInput); i < n; ++i)
-            if (auto* input = mixer->FindChild (kInput, i); input->GetBoolValue (kProp48VEnable))
-                reload.phantomInputs.insert ({ id, input->GetIntValue (kPropParentRelativeIndex) });
-    }
-}
-
-void MixerServer::EndReload()
-{
-    auto& reload = reloadState();
-
-    if (reload.depth <= 0)
-        return;
-
-    if (--reload.depth == 0)
-    {
-        reload.onlineUnits.clear();
-        reload.phantomInputs.clear();
-    }
-}
-
 bool MixerServer::WasHardwareOnlineBeforeReload (uint64_t hardwareId)
 {
-    return reloadState().onlineUnits.count (hardwareId) > 0;
+    const auto* reload = reloads();
+    return reload != nullptr && reload->wasOnlineBefore (hardwareId);
 }
 
 bool MixerServer::WasPhantomOnBeforeReload (CMxBase* input)
 {
-    const auto& phantom = reloadState().phantomInputs;
+    const auto* reload = reloads();
+    auto* mixer = input != nullptr && reload != nullptr ? FindObjectById (input->GetParentId()) : nullptr;
 
-    if (input == nullptr || phantom.empty())
-        return false;
-
-    auto* mixer = FindObjectById (input->GetParentId());
-
-    if (mixer == nullptr)
-        return false;
-
-    return phantom.count ({ CMxMixer::HardwareIdOf (mixer), input->GetIntValue (kPropParentRelativeIndex) }) > 0;
+    return mixer != nullptr
+           && reload->wasPhantomOnBefore (CMxMixer::HardwareIdOf (mixer),
+                                          input->GetIntValue (kPropParentRelativeIndex));
 }
 
 bool MixerServer::IsReloading()
 {
-    return reloadState().depth > 0;
+    const auto* reload = reloads();
+    return reload != nullptr && reload->isReloading();
 }
 
 bool MixerServer::IsSessionLoaded()
 {
-    return reloadState().sessionLoaded;
+    const auto* reload = reloads();
+    return reload != nullptr && reload->sessionLoaded;
 }
 
 bool MixerServer::WasLoadAbandoned()
 {
-    return reloadState().abandoned;
-}
-
-void MixerServer::ForgetEarlierLoads()
-{
-    jassert (reloadState().depth == 0); // no load runs between two runs of the server
-    reloadState() = {};
+    const auto* reload = reloads();
+    return reload != nullptr && reload->abandoned;
 }
 
 void MixerServer::SyncMergedMixerInputs (CMxBase* mixer)
@@ -689,56 +531,74 @@ void MixerServer::SyncMergedMixerInputs (CMxBase* mixer)
 }
 
 //==============================================================================
+std::shared_ptr<HeldWork> MixerServer::MakeHeldWork()
+{
+    return std::make_shared<HeldWork> (HeldWork::Model {
+        [] (bool waitsForPrompts) -> juce::String
+        {
+            if (IsReloading())
+                return "a session load runs";
+
+            if (! waitsForPrompts || ! PromptService::isShowingPrompt())
+                return {};
+
+            return IsConnectingToHardware() ? "the notice \"Connecting to Tolvane...\" is open"
+                                            : "a question is open in the mixer window";
+        },
+        []
+        {
+            const auto* reload = reloads();
+            return reload != nullptr ? reload->getReplacementCount() : uint64_t { 0 };
+        },
+        [] { return GetSessionEditCount(); }, [] { return juce::Time::getMillisecondCounterHiRes(); } });
+}
+
 namespace
 {
-bool runOrQueue (std::function<void()> work, const MixerServer::ModelWorkOwner& owner, bool waitsForPrompts)
+bool runOrHold (HeldWork::Action action)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (work == nullptr || ModelWorkQueue::hasGone (owner))
-        return false;
+    if (const auto& held = EngineServices::Get().heldWork)
+        return held->submit (std::move (action));
 
-    auto& queue = ModelWorkQueue::get();
-
-    if (ModelWorkQueue::canRun (waitsForPrompts) && queue.isFree (owner))
+    // Without engine services nothing loads and nothing holds work: only a prompt can stand in its way.
+    if (action.run != nullptr && ! (action.waitsForPrompts && PromptService::isShowingPrompt()))
     {
-        work();
+        action.run();
         return true;
     }
 
-    queue.add (std::move (work), owner, waitsForPrompts);
+    if (action.dropped)
+        action.dropped ("the mixer is not running");
+
     return false;
 }
 } // namespace
 
 bool MixerServer::RunWhenModelIsFree (std::function<void()> work)
 {
-    return runOrQueue (std::move (work), {}, true);
-}
-
-bool MixerServer::RunWhenModelIsFree (const ModelWorkOwner& owner, std::function<void()> work)
-{
-    return runOrQueue (std::move (work), owner, true);
+    return runOrHold ({ std::move (work), {}, {}, {}, true, {}, false });
 }
 
 bool MixerServer::RunWhenNoLoadRuns (std::function<void()> work)
 {
-    return runOrQueue (std::move (work), {}, false);
+    return runOrHold ({ std::move (work), {}, {}, {}, false, {}, false });
 }
 
-bool MixerServer::RunWhenNoLoadRuns (const ModelWorkOwner& owner, std::function<void()> work)
+bool MixerServer::RunOrHold (HeldWork::Action action)
 {
-    return runOrQueue (std::move (work), owner, false);
+    return runOrHold (std::move (action));
 }
 
-void MixerServer::ForgetQueuedWork()
+void MixerServer::DropHeldWorkOf (const HeldWork::Owner& owner, const juce::String& why)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (auto* queue = ModelWorkQueue::getInstanceWithoutCreating())
-        queue->clear();
+    if (const auto& held = EngineServices::Get().heldWork)
+        held->dropActionsOf (owner, why);
 }
 
 int MixerServer::GetNumQueuedWork()
 {
-    const auto* queue = ModelWorkQueue::getInstanceWithoutCreating();
-    return queue != nullptr ? queue->size() : 0;
+    const auto& held = EngineServices::Get().heldWork;
+    return held != nullptr ? held->size() : 0;
 }

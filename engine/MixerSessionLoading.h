@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/HeldWork.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -19,7 +21,8 @@ class CMxBase;
     reload from a unit that just arrived. Every load ends with the mixer state running while the server runs.
 
     A load that arrives while a prompt is open (from a pipe client, say, while a question waits for the user)
-    is queued and runs once the prompt has closed. Message thread only.
+    is held and runs once the prompt has closed. What one run's loads keep (SessionReloads) and the actions it
+    holds (HeldWork, shared with the run's engine services) belong to the run (ServerRun). Message thread only.
 */
 namespace MixerServer
 {
@@ -63,13 +66,7 @@ bool XmlMatchesCurrentMixers (const juce::XmlElement& tree, CMxBase* root);
     mixer, and the mixer first in unit order overrides both. */
 void CollectMixers (std::set<std::pair<int, uint64_t>>& mixers, int& mixerTypeId, uint64_t& hardwareId);
 
-/** Opens a reload: at the outermost one the online units and the inputs with phantom power are remembered. */
-void BeginReloadCapture (CMxBase* root);
-
-/** Ends a reload; the outermost end forgets what was remembered. */
-void EndReload();
-
-/** The same question by hardware id. */
+/** True while the outermost reload remembers the unit of that hardware id online. */
 bool WasHardwareOnlineBeforeReload (uint64_t hardwareId);
 
 /** True while the outermost reload remembers phantom power on for the input. */
@@ -85,40 +82,33 @@ void SyncMergedMixerInputs (CMxBase* mixer);
 /** True when a session was loaded since the server started. */
 bool IsSessionLoaded();
 
-/** True when the last load stopped half-way for a quit: the model holds part of a session, which is not saved. */
+/** True when the last load stopped half-way for a quit, or a quit came before any session was in place: the model
+    holds part of a session or none, which is not saved. */
 bool WasLoadAbandoned();
 
-/** Forgets what the loads of an earlier run left: an abandoned load, whether a session was loaded, the refusals
-    said (the server starting afresh). */
-void ForgetEarlierLoads();
-
 //==============================================================================
-/** Who handed work in. The work of one owner runs in the order it came; work of different owners never waits
-    for each other, so a peer's post held by a question holds back no other peer's sets. Each connection of a peer
-    is an owner, which it keeps alive for as long as the connection lasts: work left of an owner that has gone is
-    dropped unrun. An empty owner stands for the program itself. */
-using ModelWorkOwner = std::weak_ptr<const void>;
-
-/** Runs work at once, or, while a prompt is open, a load runs or earlier work of the same owner waits, queues it
-    to run once none of these holds it back. Work arriving from outside that may replace the session or ask the
-    user itself (loads, posted commands, later launches' command lines) goes through this. True when the work ran
-    at once. Without an owner the work is the program's own. */
+/** Runs the program's own work at once, or, while a prompt is open or a load runs, holds it to run once neither
+    does (HeldWork). Work arriving from another process that may replace the session or ask the user itself (loads,
+    later launches' command lines) goes through this. True when the work ran at once. */
 bool RunWhenModelIsFree (std::function<void()> work);
 
-/** The same for work of an owner. */
-bool RunWhenModelIsFree (const ModelWorkOwner& owner, std::function<void()> work);
-
-/** Runs work at once, or, while a load runs or earlier work of the same owner waits in the queue, queues it behind
-    that work. A prompt waiting for the user does not hold it up, nor does other owners' work: the servers carry out
-    clients' sets this way, so they are answered while a question is on screen. True when the work ran at once. */
+/** Runs the program's own work at once, or, while a load runs, holds it until the load has ended. A prompt waiting
+    for the user does not hold it up. True when the work ran at once. */
 bool RunWhenNoLoadRuns (std::function<void()> work);
 
-/** The same for work of an owner. */
-bool RunWhenNoLoadRuns (const ModelWorkOwner& owner, std::function<void()> work);
+/** A queue of held work that reads this engine: loads of the run in progress, prompts, the connecting notice, the
+    session's replacements and edits. Each run makes one; engine services made outside a run get one of their own. */
+std::shared_ptr<HeldWork> MakeHeldWork();
 
-/** The number of queued pieces of work. */
+/** Runs a peer's action at once or holds it in the run's HeldWork, where it waits only while it is still what its
+    peer asked for: the action hears why when it is dropped or refused instead. The servers carry out their peers'
+    sets and posts this way, so a peer's post held by a question holds back nobody else's sets. True when the action
+    ran at once. Without engine services an action that would wait is dropped. */
+bool RunOrHold (HeldWork::Action action);
+
+/** Drops every action the owner holds, each told why (its peer gave up waiting, say). */
+void DropHeldWorkOf (const HeldWork::Owner& owner, const juce::String& why);
+
+/** The number of held actions. */
 int GetNumQueuedWork();
-
-/** Drops every queued piece of work unrun: the server's stop ends what waited for its run. */
-void ForgetQueuedWork();
 } // namespace MixerServer

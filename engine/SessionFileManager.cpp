@@ -213,7 +213,8 @@ int SessionFileManager::FinishLoad (const juce::File& file, const juce::XmlEleme
         // declined is no failure to report.
         SetSessionFile (sessionFile);
 
-        if (MixerServer::CountNewerSessionsDeclined() == declinedBefore)
+        // A load cut short by a quit, or declined by the user, is no failure to report.
+        if (MixerServer::CountNewerSessionsDeclined() == declinedBefore && ! MixerServer::WasLoadAbandoned())
         {
             lastLoadProblem = "session " + file.getFullPathName() + " could not be loaded";
             CMxFailureLog::Report (lastLoadProblem);
@@ -223,6 +224,9 @@ int SessionFileManager::FinishLoad (const juce::File& file, const juce::XmlEleme
     }
 
     lastLoadProblem.clear();
+
+    // A file that did not load before (at the start, say) has loaded now: a save over it replaces what was loaded.
+    UnloadedFiles::forget (file);
 
     if (auto* r = root(); r != nullptr && r->GetStringValue (kPropSessionGetName).contains ("newDeviceSession"))
     {
@@ -493,6 +497,11 @@ void SessionFileManager::LoadStartupSession()
     // while a question waits).
     juce::Array<juce::File> candidates;
 
+    // A save that the end of an earlier run cut short left its hidden temporary file: nothing reads it.
+    for (const auto& folder :
+         { GetLastUsedSessionFile().getParentDirectory(), Paths::getDefaultSessionsFolder(), GetModifiedFolder() })
+        FileSaves::removeLeftovers (folder);
+
     for (const auto& file : { GetLastUsedSessionFile(), Paths::getDefaultSessionFile() })
     {
         // Anything at the name is tried: what is no regular file is refused unread, and said to be.
@@ -524,6 +533,11 @@ void SessionFileManager::LoadFirstStartupSession (juce::Array<juce::File> candid
                                       return;
 
                                   self->isolateState = false;
+
+                                  // A quit stops the start where it is: no other file is tried, and none is
+                                  // replaced by a session that was never loaded.
+                                  if (result != kMxSuccess && MixerServer::WasLoadAbandoned())
+                                      return;
 
                                   if (result != kMxSuccess)
                                       return self->LoadFirstStartupSession (candidates);

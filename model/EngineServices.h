@@ -8,6 +8,7 @@
 #include <vector>
 
 class CMxBase;
+class HeldWork;
 class CMxObjectFactory;
 class CMxPostCommand;
 class MixerSessionControl;
@@ -93,6 +94,11 @@ struct EngineServices
     std::function<void (std::function<void()> question)> runAfterReload; ///< runs once no reload runs
 
     //==============================================================================
+    /** Who waits for what: the actions held while a load runs or a prompt is open (MixerServer::RunOrHold). The
+        engine's run makes it and it ends with the run; a standalone set has one of its own. */
+    std::shared_ptr<HeldWork> heldWork;
+
+    //==============================================================================
     /** What the mixer objects ask of the running engine: replacing the session, adding and removing mixers, the
         connecting notice. Without one MixerSessionControl's defaults stand in (nothing changes). */
     std::shared_ptr<MixerSessionControl> sessionControl;
@@ -127,6 +133,7 @@ struct EngineServices
         visit ("isReloadInProgress", isReloadInProgress);
         visit ("wasPhantomOnBeforeReload", wasPhantomOnBeforeReload);
         visit ("runAfterReload", runAfterReload);
+        visit ("heldWork", heldWork);
         visit ("sessionControl", sessionControl);
         visit ("tickSource", tickSource);
         visit ("millisecondSource", millisecondSource);

@@ -42,6 +42,7 @@ struct TreeState
     std::map<uint32_t, CMxBase*> registry;
     std::unique_ptr<CMxBase> root;
     MixerSessionDirtyHook* dirtyHook = nullptr;
+    uint64_t editCount = 0;
 };
 
 TreeState& getTreeState()
@@ -201,8 +202,16 @@ void MixerServer::DestroyRoot()
 //==============================================================================
 void MixerServer::SetSessionDirty (bool dirty)
 {
+    if (dirty)
+        ++getTreeState().editCount;
+
     if (auto* hook = getTreeState().dirtyHook)
         hook->SetDirty (dirty);
+}
+
+uint64_t MixerServer::GetSessionEditCount()
+{
+    return getTreeState().editCount;
 }
 
 bool MixerServer::IsSessionDirty()

@@ -78,6 +78,10 @@ void SetSessionDirty (bool dirty);
 /** True when the root reports the session modified; false without such a root. */
 bool IsSessionDirty();
 
+/** Counts every change that marks the session modified (each SetSessionDirty (true)), whether or not it was
+    modified before: work asked for before a change can tell that the mix moved on. */
+uint64_t GetSessionEditCount();
+
 //==============================================================================
 /** The kind of a unit hardware id: kHwIdNone for ids that name nothing (0, 32767, and the all-bits-set value that
     stands for "no unit yet"), kHwIdSessionOnly for 1 to 32766 (a session-only unit without hardware), kHwIdUnit for

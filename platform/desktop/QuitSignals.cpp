@@ -1,6 +1,8 @@
 #include "QuitSignals.h"
 
 #include "platform/events/MessageLoopDescriptors.h"
+#include "platform/files/FileSaves.h"
+#include "platform/log/ProgramLog.h"
 #include "platform/threads/ThreadName.h"
 
 #include <juce_events/juce_events.h>
@@ -14,7 +16,12 @@
 
 namespace
 {
+// How long a save may hold the quit up before the program says that it waits for it.
+constexpr int kSaySavingAfterMs = 3000;
+
 int pipeEnds[2] = { -1, -1 };
+// The millisecond counter the check reads (tests set one of their own); null: JUCE's.
+std::atomic<juce::uint32 (*)()> millisecondSource { nullptr };
 std::function<void()> quitRequest;
 std::atomic<bool> quitSignalled { false };
 static_assert (std::atomic<bool>::is_always_lock_free, "set from a signal handler");
@@ -55,15 +62,31 @@ private:
         {
         }
 
+        bool saidSaving = false;
+
         while (! threadShouldExit())
         {
             auto answered = std::make_shared<std::atomic<bool>> (false);
             juce::MessageManager::callAsync ([answered] { *answered = true; });
-            const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) graceMs;
+            const auto asked = now();
+            auto lastProgress = asked;
 
-            // Slices of the wait, so an uninstall ends it at once.
-            while (! *answered && ! threadShouldExit() && juce::Time::getMillisecondCounter() < deadline)
-                wait (20);
+            // Slices of the wait, so an uninstall ends it at once. The time is counted as a difference, which the
+            // 32-bit counter's wrap leaves right. A save in progress is progress: the grace counts from its end.
+            for (; ! *answered && ! threadShouldExit() && now() - lastProgress < (juce::uint32) graceMs; wait (20))
+            {
+                if (! FileSaves::isSaving())
+                    continue;
+
+                lastProgress = now();
+
+                if (! saidSaving && lastProgress - asked >= (juce::uint32) kSaySavingAfterMs)
+                {
+                    saidSaving = true;
+                    ProgramLog::error ("WARNING: Korvala is still saving before it quits: the quit waits for the "
+                                       "save");
+                }
+            }
 
             if (threadShouldExit())
                 return;
@@ -73,6 +96,12 @@ private:
 
             wait (graceMs);
         }
+    }
+
+    static juce::uint32 now()
+    {
+        const auto source = millisecondSource.load();
+        return source != nullptr ? source() : juce::Time::getMillisecondCounter();
     }
 
     std::function<void()> onUnanswered;
@@ -152,4 +181,9 @@ bool QuitSignals::isQuitRequested() noexcept
 void QuitSignals::quitWaitsForTheUser() noexcept
 {
     quitSignalled = false;
+}
+
+void QuitSignals::setMillisecondSource (juce::uint32 (*source)()) noexcept
+{
+    millisecondSource = source;
 }

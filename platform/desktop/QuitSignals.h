@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <functional>
 
 /** Turns SIGTERM and SIGINT into the program's quit request, delivered on the message thread.
@@ -8,7 +10,8 @@
     message-thread work (sessions saved, engine stopped in order) rather than inside the handler. From the first
     signal on, a thread of its own checks that the message thread still serves its loop: when it leaves a check
     unanswered for the grace time (it is caught in work that never returns to the loop), that thread runs the
-    program's way to end without it.
+    program's way to end without it. A save in progress (FileSaves::isSaving) is progress, not a hang: the grace
+    counts from its end, and a save that holds the quit up for some seconds is said on the standard error.
 */
 class QuitSignals
 {
@@ -29,4 +32,12 @@ public:
         isQuitRequested is false again, so the program serves its peers meanwhile, until the next signal. Message
         thread. */
     static void quitWaitsForTheUser() noexcept;
+
+private:
+    /** The 32-bit millisecond counter the check reads (null: JUCE's); tests move it by hand. */
+    static void setMillisecondSource (juce::uint32 (*source)()) noexcept;
+
+public:
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
 };

@@ -2,14 +2,18 @@
 
 #include "platform/files/UnloadedFiles.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace
 {
+std::atomic<int> savesRunning { 0 };
+
 juce::Result replaceThroughHiddenFile (const juce::File& file, const void* data, size_t size)
 {
+    const FileSaves::Saving running;
     const auto fail = [&] (const juce::String& reason)
     { return juce::Result::fail ("cannot save " + file.getFullPathName() + ": " + reason); };
 
@@ -68,4 +72,37 @@ juce::Result FileSaves::replaceWithXml (const juce::File& file, const juce::XmlE
     juce::MemoryOutputStream document;
     element.writeTo (document, format);
     return replaceThroughHiddenFile (file, document.getData(), document.getDataSize());
+}
+
+FileSaves::Saving::Saving() noexcept
+{
+    ++savesRunning;
+}
+
+FileSaves::Saving::~Saving()
+{
+    --savesRunning;
+}
+
+bool FileSaves::isSaving() noexcept
+{
+    return savesRunning.load() > 0;
+}
+
+juce::Array<juce::File> FileSaves::removeLeftovers (const juce::File& folder)
+{
+    // The name JUCE's hidden temporary file has: a dot, the target's name, "_temp" and a hexadecimal number, then
+    // the target's extension (a number added where such a name was taken).
+    juce::Array<juce::File> removed;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".*_temp*", juce::File::findFiles))
+    {
+        const auto name = entry.getFile().getFileNameWithoutExtension();
+        const auto number = name.fromLastOccurrenceOf ("_temp", false, false);
+
+        if (number.isNotEmpty() && number.containsOnly ("0123456789abcdef ()") && entry.getFile().deleteFile())
+            removed.add (entry.getFile());
+    }
+
+    return removed;
 }

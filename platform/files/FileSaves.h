@@ -16,4 +16,21 @@ juce::Result replaceWithData (const juce::File& file, const void* data, size_t s
 /** Writes the element as an XML document. */
 juce::Result replaceWithXml (const juce::File& file, const juce::XmlElement& element,
                              const juce::XmlElement::TextFormat& format = {});
+
+/** Marks a save in progress for as long as it lives; every save above makes one. Any thread. */
+class Saving
+{
+public:
+    Saving() noexcept;
+    ~Saving();
+
+    JUCE_DECLARE_NON_COPYABLE (Saving)
+};
+
+/** True while a save runs on any thread: a quit that waits for one is making progress, not hanging. */
+bool isSaving() noexcept;
+
+/** Removes the hidden temporary files that saves in the folder left when the program was ended half-way through
+    one (".<name>_temp<hex><extension>"); the start calls it before any save runs. The files removed. */
+juce::Array<juce::File> removeLeftovers (const juce::File& folder);
 } // namespace FileSaves

@@ -143,6 +143,7 @@ bool Ntwk_Connection::start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool 
     workInFlight = 0;
     lastReceivedMs = 0;
     peerEnded = false;
+    peerEndedSide = false;
     failed = false;
     dropRequested = false;
     stopRequested = false;
@@ -452,6 +453,7 @@ bool Ntwk_Connection::readAndHandle (juce::uint32 readerGeneration)
     if (count == 0)
     {
         peerEnded = true;
+        peerEndedSide = true;
         return true;
     }
 

@@ -111,6 +111,9 @@ public:
         thread is behind with what it handed up. */
     bool hasUnreadInput();
 
+    /** True once the peer ended its side (or closed altogether): it sends nothing more. Any thread. */
+    bool hasPeerEnded() const noexcept { return peerEndedSide.load(); }
+
     //==============================================================================
     /** Sends one message as the command writer makes it (text ending in one NUL), framed for the current mode:
         with the 8-byte header when framed; unchanged in raw mode; without its NUL in a WebSocket frame. False
@@ -290,6 +293,7 @@ private:
     std::atomic<juce::uint32> generation { 0 };
     std::atomic<int> workInFlight { 0 };       // handed up and not yet done or dropped
     bool peerEnded = false;                    // reading thread only: the peer ended its side
+    std::atomic<bool> peerEndedSide { false }; // the same, for the message thread
     std::atomic<bool> failed { false };        // the connection broke: work still waiting is dropped
     std::atomic<bool> dropRequested { false }; // a budget asked for the connection to go
     std::atomic<juce::int64> lastReceivedMs { 0 };

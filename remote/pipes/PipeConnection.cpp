@@ -83,6 +83,12 @@ bool PipeConnection::isValidPipeName (const juce::String& name)
            && name.getNumBytesAsUTF8() == std::strlen (name.toRawUTF8());
 }
 
+bool PipeConnection::isClosing() const
+{
+    const std::lock_guard<std::mutex> lock (alive->lock);
+    return alive->closing;
+}
+
 bool PipeConnection::isPeerAttached() const
 {
     const int current = getState();
@@ -721,17 +727,26 @@ bool PipeConnection::runOnMessageThreadUntilDone (std::function<void (std::funct
 
     // Pipe work waits while a session load runs, and work that may replace the session or ask the user also while a
     // prompt is open, so a client never re-enters the model half-way; the reading thread waits with it.
-    juce::MessageManager::callAsync (
-        [owner = MixerServer::ModelWorkOwner (token), use, run = std::move (run)]
+    // Work dropped unrun (its session replaced while it waited, say) ends the wait unanswered.
+    auto dropped = [weakToken = std::weak_ptr<Alive> (token), job] (const juce::String&)
+    {
+        if (const auto held = weakToken.lock())
         {
-            if (use == ModelUse::readsOrSets)
-                MixerServer::RunWhenNoLoadRuns (owner, run);
-            else
-                MixerServer::RunWhenModelIsFree (owner, run);
+            {
+                const std::lock_guard<std::mutex> lock (held->lock);
+                job->abandoned = true;
+            }
+            held->changed.notify_all();
+        }
+    };
+
+    juce::MessageManager::callAsync (
+        [owner = HeldWork::Owner (token), use, run = std::move (run), dropped = std::move (dropped)] {
+            MixerServer::RunOrHold ({ run, dropped, {}, owner, use != ModelUse::readsOrSets, {}, false });
         });
 
     std::unique_lock<std::mutex> lock (token->lock);
-    token->changed.wait (lock, [&] { return job->done || token->closing; });
+    token->changed.wait (lock, [&] { return job->done || job->abandoned || token->closing; });
 
     if (! job->done)
         job->abandoned = true;

@@ -118,13 +118,17 @@ protected:
 
     /** Runs a function on the message thread, once nothing it waits for holds it back (this pipe's work runs in
         order, and never waits for another client's), and waits until it has run; false, without waiting further,
-        when the connection is being closed (the function then does not run if it has not started). Call it on the
-        reading thread only. */
+        when the connection is being closed (the function then does not run if it has not started) or the work was
+        dropped unrun (HeldWork: the session it aimed at was replaced while it waited). Call it on the reading
+        thread only. */
     bool runOnMessageThread (std::function<void()> function, ModelUse use);
 
     /** As runOnMessageThread, for work that ends later: the function is given what it calls when it is done (on the
         message thread, at once or later), and the reading thread waits until then. */
     bool runOnMessageThreadUntilDone (std::function<void (std::function<void()> done)> function, ModelUse use);
+
+    /** True once the connection is being closed: work that did not run then is answered to nobody. */
+    bool isClosing() const;
 
 private:
     struct Alive;

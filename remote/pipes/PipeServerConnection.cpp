@@ -111,7 +111,11 @@ void PipeServerConnection::handleMessage (const PipeFrame& frame)
     // question is open.
     const bool posts = frame.code == kPipeSetProperty && frame.first.getSize() >= 8
                        && PipeBytes::readInt (frame.first, 4) == kPropCommands;
-    runOnMessageThread ([this, frame] { execute (frame); }, posts ? ModelUse::mayReplaceOrAsk : ModelUse::readsOrSets);
+    // A command dropped unrun (its session replaced while it waited) is answered as not carried out.
+    if (! runOnMessageThread ([this, frame] { execute (frame); },
+                              posts ? ModelUse::mayReplaceOrAsk : ModelUse::readsOrSets)
+        && ! isClosing())
+        respond (frame, posts ? kMxErrCommand : kMxErrValueRejected);
 }
 
 void PipeServerConnection::loadSession (const PipeFrame& command)

@@ -13,6 +13,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -45,9 +46,8 @@ int readProperty (CMxBase& object, int propertyId, CMxValueBuffer& value)
 // shared input budget: a flood of small commands is bounded as well as one of large ones.
 constexpr size_t waitingCommandCost = 1024;
 
-// Sets of the root's properties that load a session or run an application command: like posts, they may replace
-// the session or ask the user themselves. The path is judged by what it resolves to, whatever its spelling.
-bool setActsLikeAPost (Ntwk_QX_Maps& maps, const Ntwk_Command& set)
+// The path of the property a set names, without its trailing "/value".
+juce::String propertyPathOf (const Ntwk_Command& set)
 {
     auto path = set.getAddress();
     Ntwk_RemoveTrailingSlash (path);
@@ -55,8 +55,30 @@ bool setActsLikeAPost (Ntwk_QX_Maps& maps, const Ntwk_Command& set)
     if (path.endsWith ("/value"))
         path = path.dropLastCharacters (6);
 
+    return path;
+}
+
+// What a held set or post is known by, so a repeat replaces the one before: a set by the property its path
+// resolves to, whatever its spelling, a post by its address and command.
+juce::String heldWorkKey (Ntwk_QX_Maps& maps, const Ntwk_Command& command)
+{
+    if (command.getType() != kNtwkCommandSet)
+        return "post " + command.getAddress() + " " + JsonText (command.getData());
+
     int propertyId = -1;
-    auto* object = maps.pathToProperty (path, propertyId);
+
+    if (auto* object = maps.pathToProperty (propertyPathOf (command), propertyId))
+        return "set " + maps.objectToPath (object) + "/" + maps.idToName (propertyId);
+
+    return "set " + command.getAddress();
+}
+
+// Sets of the root's properties that load a session or run an application command: like posts, they may replace
+// the session or ask the user themselves. The path is judged by what it resolves to, whatever its spelling.
+bool setActsLikeAPost (Ntwk_QX_Maps& maps, const Ntwk_Command& set)
+{
+    int propertyId = -1;
+    auto* object = maps.pathToProperty (propertyPathOf (set), propertyId);
 
     return object != nullptr && maps.isRoot (object)
            && (propertyId == kPropSnapshot || propertyId == kPropSessionFile || propertyId == kPropAppCommand);
@@ -110,6 +132,18 @@ bool readSetValue (const Ntwk_Command& set, int propertyId, CMxValueBuffer& valu
 
         default: return false;
     }
+}
+
+// Posts that write what the mix is when they run: held, they go stale once the mix changes.
+bool postRecordsMix (const Ntwk_Command& post)
+{
+    const auto name = post.getData().getProperty ("command", {}).toString();
+
+    for (const auto* recording : { "saveAsSnapshot", "saveAsPreset", "copyChannel", "copyInsert" })
+        if (name == recording)
+            return true;
+
+    return false;
 }
 } // namespace
 
@@ -404,35 +438,87 @@ void CMxNtwk_Server::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command
         return;
     }
 
+    // A peer asks to hear what its commands wait for, or gives up waiting: what it holds is dropped, each held
+    // action answered as not carried out.
+    if (type == kNtwkCommandSet && command.getAddress() == kWaitingPath)
+    {
+        const auto owner = socket.keepInput (0).getOwner();
+
+        if (command.getData().toString() == kTellWaiting)
+            toldOfWaiting.push_back (owner);
+        else
+            MixerServer::DropHeldWorkOf (owner, "its peer gave up waiting");
+
+        return;
+    }
+
     // Sets and posts run in the order their peer sent them, and never wait for another peer's work: a post, or a
     // set that recalls a snapshot, loads a session or runs an application command, waits while a prompt is open (it
     // may replace the session or ask the user itself), any other set only while a load runs, and either waits
     // behind its own peer's earlier set or post still waiting. Gets, subscriptions and pings are answered at once.
     // What waits counts on the shared input budget and is carried out for the connection it came on, or for nobody
-    // once that connection has gone.
+    // once that connection has gone; the peer hears what it waits for, and why it was dropped if it was.
     struct Waiting
     {
         Ntwk_Command command;
         Ntwk_Connection::KeptInput kept;
+        bool held = false;
     };
 
     auto waiting = std::make_shared<Waiting> (
         Waiting { command, socket.keepInput (command.getReceivedSize() + waitingCommandCost) });
-    const auto owner = waiting->kept.getOwner();
     std::weak_ptr<int> alive = aliveToken;
 
+    // The connection found is the socket the command came on. A peer that ended its side while its command waited
+    // has gone: what it left waiting is not carried out.
     const auto work = [this, waiting, alive]
     {
-        if (alive.expired())
-            return;
-
-        // The connection found is the socket the command came on.
-        if (auto* connection = waiting->kept.find())
+        if (auto* connection = alive.expired() ? nullptr : waiting->kept.find();
+            connection != nullptr && ! (waiting->held && connection->hasPeerEnded()))
             Ntwk_QX_Server::commandReceived (static_cast<Ntwk_Socket&> (*connection), waiting->command);
     };
 
-    if (type == kNtwkCommandSet && ! setActsLikeAPost (getMaps(), command))
-        MixerServer::RunWhenNoLoadRuns (owner, work);
-    else
-        MixerServer::RunWhenModelIsFree (owner, work);
+    const auto dropped = [this, waiting, alive] (const juce::String& why)
+    {
+        if (auto* connection = alive.expired() ? nullptr : waiting->kept.find())
+            answerNotCarriedOut (waiting->command, "not carried out: " + why, static_cast<Ntwk_Socket&> (*connection));
+    };
+
+    const auto held = [this, waiting, alive] (const juce::String& waitsFor)
+    {
+        waiting->held = true;
+
+        if (auto* connection = alive.expired() ? nullptr : waiting->kept.find();
+            connection != nullptr && wantsToHearOfWaiting (waiting->kept.getOwner()))
+            sayWaiting (waiting->command, waitsFor, static_cast<Ntwk_Socket&> (*connection));
+    };
+
+    const bool isSet = type == kNtwkCommandSet;
+    MixerServer::RunOrHold ({ work, dropped, held, waiting->kept.getOwner(),
+                              ! isSet || setActsLikeAPost (getMaps(), command), heldWorkKey (getMaps(), command),
+                              ! isSet && postRecordsMix (command) });
+}
+
+bool CMxNtwk_Server::wantsToHearOfWaiting (const std::weak_ptr<const void>& owner)
+{
+    // Connections that have gone are forgotten here.
+    toldOfWaiting.erase (
+        std::remove_if (toldOfWaiting.begin(), toldOfWaiting.end(), [] (const auto& told) { return told.expired(); }),
+        toldOfWaiting.end());
+
+    return std::any_of (toldOfWaiting.begin(), toldOfWaiting.end(),
+                        [&] (const auto& told) { return ! told.owner_before (owner) && ! owner.owner_before (told); });
+}
+
+void CMxNtwk_Server::sayWaiting (const Ntwk_Command& command, const juce::String& waitsFor, Ntwk_Socket& connection)
+{
+    auto notice = std::make_unique<juce::DynamicObject>();
+    notice->setProperty ("address", command.getAddress());
+
+    if (command.getType() == kNtwkCommandPost)
+        notice->setProperty ("command", command.getData());
+
+    notice->setProperty ("waitsFor", waitsFor);
+    Ntwk_Command_Update update (kWaitingPath, juce::var (notice.release()));
+    sendToConnections (update, &connection);
 }

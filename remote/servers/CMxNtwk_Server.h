@@ -60,13 +60,23 @@ public:
     /** Called when the mixer is running again; nothing to do here. */
     void onRunning() override;
 
-    /** Sets wait while a session load runs (MixerServer::RunWhenNoLoadRuns); posts, and sets that recall a
-        snapshot, load a session file or run an application command, also while a prompt is open
-        (MixerServer::RunWhenModelIsFree), so a client never re-enters the model half-way. Each also waits behind its
-        own peer's earlier set or post, never behind another peer's; everything else is carried out at once. What
-        waits counts on the network's shared input budget, and is carried out for its own connection only, never
-        once that connection has gone. */
+    /** Sets wait while a session load runs; posts, and sets that recall a snapshot, load a session file or run an
+        application command, also while a prompt is open (MixerServer::RunOrHold), so a client never re-enters the
+        model half-way. Each also waits behind its own peer's earlier set or post, never behind another peer's;
+        everything else is carried out at once. What waits counts on the network's shared input budget, and is
+        carried out for its own connection only, never once that connection has gone.
+
+        A set or post dropped unrun (its session replaced or reloaded meanwhile, a save whose mix changed, too many
+        waiting, its peer giving up) is answered as not carried out, with the reason. A peer that set the path
+        "waiting" to "tell" hears of each of its commands that waits, as data for that path: {"address", "command"
+        (a post's), "waitsFor": what holds it}. Any other set of that path gives up: every action of that peer still
+        waiting is dropped so. */
     void commandReceived (Ntwk_Socket& socket, Ntwk_Command& command) override;
+
+    /** The path of the notices of waiting work, and of the sets that ask for them or give up waiting. */
+    static constexpr const char* kWaitingPath = "waiting";
+    /** The value of the set of kWaitingPath that asks for the notices. */
+    static constexpr const char* kTellWaiting = "tell";
 
     //==============================================================================
     /** The model callback on every watched property (user data: the server): reacts to the root's state, then
@@ -83,6 +93,11 @@ public:
     static CMxNtwk_Server* getStartedInProcess() noexcept;
 
 protected:
+    /** Tells the peer that its command waits, and on what. */
+    void sayWaiting (const Ntwk_Command& command, const juce::String& waitsFor, Ntwk_Socket& connection);
+    /** True when the connection of the owner asked to hear of its waiting commands. */
+    bool wantsToHearOfWaiting (const std::weak_ptr<const void>& owner);
+
     std::unique_ptr<Ntwk_QX_Maps> createMaps() override;
     void addPropertyListener (void* object, int propertyId) override;
     void takeHeldChanges() override;
@@ -105,6 +120,7 @@ private:
     const int port;
     bool started = false;
     std::shared_ptr<int> aliveToken = std::make_shared<int> (0); // queued work runs only while the server lives
+    std::vector<std::weak_ptr<const void>> toldOfWaiting; // the connections that hear what their commands wait for
     int lastMixerState = kMixerStateRunning;
     CMxNtwk_ObjectCallbacks callbacks;
 

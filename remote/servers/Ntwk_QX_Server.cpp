@@ -487,6 +487,15 @@ void Ntwk_QX_Server::answerSet (const Ntwk_Command& set, const juce::String& pat
     }
 }
 
+void Ntwk_QX_Server::answerNotCarriedOut (const Ntwk_Command& command, const juce::String& reason,
+                                          Ntwk_Socket& connection)
+{
+    if (command.getType() == kNtwkCommandPost)
+        answerPost (command.getPath(), command.getData(), kMxErrCommand, { reason }, connection);
+    else
+        sendLog ("ERROR: Unable to set value for " + normalisedPath (command) + ": " + reason, &connection);
+}
+
 bool Ntwk_QX_Server::canBeSet (void*, int)
 {
     return true;

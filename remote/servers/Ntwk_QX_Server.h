@@ -196,6 +196,10 @@ protected:
         false when it has no value to send (a property that cannot be read). */
     virtual bool sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& connection, void* object, int propertyId) = 0;
 
+    /** Answers a set or post that was not carried out (dropped while it waited): a set with its ERROR and the
+        reason in the peer's log, a post with its answer, a failed "result" and the reason. */
+    void answerNotCarriedOut (const Ntwk_Command& command, const juce::String& reason, Ntwk_Socket& connection);
+
     /** Runs subscribeObject on each child of the object. */
     virtual void forEachChild (void* object, Ntwk_QX_GetOptions& options, Ntwk_Socket& connection, bool subscribe) = 0;
 

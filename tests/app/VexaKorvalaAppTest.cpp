@@ -476,6 +476,48 @@ TEST_F (VexaKorvalaAppTest, AQuitBySignalWaitingForItsQuestionStillServesPeers)
     app.reset();
 }
 
+// A quit is served before work held behind a question: a signal that comes while held work is let go ends the run
+// with the session saved, and what still waits is dropped unrun.
+TEST_F (VexaKorvalaAppTest, AQuitComesBeforeHeldWorkAndSavesTheSessionFirst)
+{
+    launch();
+    ASSERT_EQ (MixerServer::GetRoot()->SetFloatValue (kPropTempo, 77.0f, 0), kMxSuccess);
+
+    auto questions = std::make_unique<HeldQuestions>();
+    auto* held = questions.get();
+    const ScopedInstall installed (&PromptService::install, std::move (questions));
+    PromptService::get().askQuestion (PromptService::Icon::info, "Question", "open", { "OK" }, [] (int) {});
+    ASSERT_EQ (held->replies.size(), 1u);
+
+    constexpr int kHeld = 200;
+    int ran = 0;
+
+    for (int i = 0; i < kHeld; ++i)
+        MixerServer::RunWhenModelIsFree (
+            [&ran]
+            {
+                // The first asks for the quit; each takes its time, as a recall does.
+                if (ran++ == 0)
+                    ::raise (SIGTERM);
+
+                for (const auto until = juce::Time::getMillisecondCounterHiRes() + 2.0;
+                     juce::Time::getMillisecondCounterHiRes() < until;)
+                {
+                }
+            });
+
+    ASSERT_EQ (MixerServer::GetNumQueuedWork(), kHeld);
+    held->replies[0]->answer (0);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return ! MixerServer::IsRunning(); }));
+    EXPECT_LT (ran, kHeld / 2) << "the quit waited for the held work";
+
+    const auto kept = SessionFileManager::GetLastUsedSessionFile().loadFileAsString();
+    const auto tempoAt = kept.indexOf ("\"kPropTempo\"");
+    EXPECT_TRUE (kept.substring (tempoAt, tempoAt + 80).contains (">77<")) << kept.substring (tempoAt, tempoAt + 80);
+    app->shutdown();
+    app.reset();
+}
+
 // The sessions are on disk before the first peer's connection ends: closing many peers takes its time, and a
 // shutdown cut short meanwhile must not lose the last changes.
 TEST_F (VexaKorvalaAppTest, AQuitWritesTheSessionsBeforeItClosesAnyPeer)
@@ -639,12 +681,18 @@ TEST_F (VexaKorvalaAppTest, LaterLaunchesShowTheMixerWindowUnlessTheyAreSilentOr
     launchAgain ({ "-newsesion" });
     EXPECT_EQ (VexaKorvalaApp::getSessionFileManager()->GetSessionFile(), juce::File());
 
+    // A login item a later launch could not write is that launch's failure, not the running program's.
+    ASSERT_TRUE (Paths::getAutostartFolder().replaceWithText ("not a folder"));
+    launchAgain ({ "-addlogin" });
+    EXPECT_EQ (app->getApplicationReturnValue(), 0);
+
     // "-quit" from a later launch ends the loop; the shutdown that follows still stops the engine in order.
     launchAgain ({ "-quit" });
     EXPECT_EQ (app->quitRequests, 1);
     app->shutdown();
     EXPECT_FALSE (MixerServer::IsRunning());
     EXPECT_TRUE (SessionFileManager::GetLastUsedSessionFile().existsAsFile());
+    EXPECT_EQ (app->getApplicationReturnValue(), 0) << "the session was saved";
 }
 
 TEST_F (VexaKorvalaAppTest, ApplicationCommandsFromClientsRunOnlyWhenAddressedToTheApplication)

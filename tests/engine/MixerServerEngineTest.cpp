@@ -274,12 +274,34 @@ TEST_F (EngineTest, ASecondRunFindsNothingOfWhatTheFirstLeftWaiting)
     testAccess (*prompts).holdQuestions();
     PromptService::get().askQuestion (PromptService::Icon::info, "Question", "open", { "OK" }, [] (int) {});
     bool ran = false;
+    juce::String dropped;
     ASSERT_FALSE (MixerServer::RunWhenModelIsFree ([&ran] { ran = true; }));
-    ASSERT_EQ (MixerServer::GetNumQueuedWork(), 1);
+    const auto peer = std::make_shared<int>();
+    ASSERT_FALSE (MixerServer::RunOrHold ({ [&ran] { ran = true; },
+                                            [&dropped] (const juce::String& why) { dropped = why; },
+                                            {},
+                                            peer,
+                                            true,
+                                            {},
+                                            false }));
+    ASSERT_EQ (MixerServer::GetNumQueuedWork(), 2);
 
     MixerServer::Stop();
     EXPECT_EQ (MixerServer::GetNumQueuedWork(), 0);
     EXPECT_FALSE (ran) << "dropped, not run by the stop";
+    EXPECT_TRUE (dropped.contains ("the mixer stopped")) << dropped;
+
+    // Between runs an action that would wait for the question is told so at once.
+    dropped.clear();
+    EXPECT_FALSE (MixerServer::RunOrHold ({ [&ran] { ran = true; },
+                                            [&dropped] (const juce::String& why) { dropped = why; },
+                                            {},
+                                            peer,
+                                            true,
+                                            {},
+                                            false }));
+    EXPECT_EQ (dropped, "the mixer is not running");
+    EXPECT_FALSE (ran);
     ASSERT_TRUE (testAccess (*prompts).answerHeldQuestion (0));
 
     start();

@@ -5,6 +5,10 @@
 #include "FifoFeeder.h"
 #include "model/CMxFailureLog.h"
 
+#include "platform/desktop/QuitSignals.h"
+
+#include <csignal>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -382,6 +386,55 @@ TEST_F (SessionFileTest, AStartUpSessionThatDoesNotLoadIsKeptAndTheNextOneLoads)
     EXPECT_EQ (quit(), keptAside (lastUsed) + keptAside (defaultSession));
     EXPECT_EQ (aside (defaultSession).loadFileAsString(), defaultText);
     PromptService::closeOpenPrompts();
+}
+
+// A quit early in a start cuts the start-up load short: that is no refusal, so both files stay as they were, nothing
+// is set aside and no other session is saved over them. A file the start did not load and that loads later in the
+// run is the session's own from then on: a save over it keeps nothing aside.
+TEST_F (SessionFileTest, AQuitEarlyInAStartKeepsTheStartUpFilesAndAFileThatLoadsLaterIsNoLongerKeptAside)
+{
+    const auto lastUsed = Paths::getLastUsedSessionFile();
+    const auto defaultSession = Paths::getDefaultSessionFile();
+    ASSERT_EQ (root().SetFloatValue (kPropTempo, 91.0f, 0), kMxSuccess);
+    ASSERT_TRUE (manager->SaveLastUsedSession());
+    ASSERT_TRUE (MixerServer::SaveDefaultSession());
+    const auto lastUsedText = lastUsed.loadFileAsString();
+    const auto defaultText = defaultSession.loadFileAsString();
+    const auto unreadable = [] (const juce::File& file)
+    { return file.getSiblingFile (file.getFileName() + ".unreadable"); };
+    MixerServer::Stop (false);
+
+    QuitSignals::install ([] {});
+    ASSERT_EQ (::raise (SIGTERM), 0);
+    testing::internal::CaptureStderr();
+    start();
+    EXPECT_TRUE (MixerServer::WasLoadAbandoned());
+    MixerServer::Stop();
+    const juce::String said (testing::internal::GetCapturedStderr());
+    QuitSignals::uninstall();
+
+    EXPECT_FALSE (said.contains ("ERROR")) << said;
+    EXPECT_EQ (lastUsed.loadFileAsString(), lastUsedText);
+    EXPECT_EQ (defaultSession.loadFileAsString(), defaultText);
+    EXPECT_FALSE (unreadable (lastUsed).exists());
+    EXPECT_FALSE (unreadable (defaultSession).exists());
+
+    // Both refused at the start; a good Default comes back and is loaded by name.
+    ASSERT_TRUE (lastUsed.replaceWithText ("<broken"));
+    ASSERT_TRUE (defaultSession.replaceWithText ("<broken"));
+    start();
+    ASSERT_TRUE (defaultSession.replaceWithText (defaultText));
+    std::optional<int> loaded;
+    manager->LoadSession (defaultSession, false, [&] (int result) { loaded = result; });
+    ASSERT_EQ (loaded, std::optional<int> (kMxSuccess));
+    EXPECT_EQ (tempo(), 91.0f);
+
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE (manager->SaveLastUsedSession());
+    EXPECT_TRUE (MixerServer::SaveDefaultSession());
+    EXPECT_EQ (juce::String (testing::internal::GetCapturedStderr()), keptAside (lastUsed));
+    EXPECT_FALSE (unreadable (defaultSession).exists());
+    EXPECT_TRUE (unreadable (lastUsed).existsAsFile());
 }
 
 // The Default session is written at every quit: saving one's own session there is warned of, and Cancel keeps it

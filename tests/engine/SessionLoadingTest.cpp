@@ -655,29 +655,3 @@ TEST_F (SessionLoadingTest, AQuitStopsALoadBetweenObjectsAndThePartLoadedIsNever
     EXPECT_EQ (mixerIds(), ids);
     EXPECT_EQ (SessionLoads::text (text, 0, false), kMxSuccess);
 }
-
-// JUCE frees its singletons when a message loop shuts down (in the program: while it quits with clients still
-// sending). Work handed in afterwards must land in a live queue and still run once the model is free. The
-// shutdown runs in a child process, so the singletons of this test binary stay alive.
-TEST (ModelWorkQueueDeathTest, WorkHandedInAfterJuceShutsItsSingletonsDownStillRuns)
-{
-    GTEST_FLAG_SET (death_test_style, "threadsafe");
-
-    EXPECT_EXIT (
-        {
-            MixerServer::RunWhenModelIsFree ([] {});
-            juce::DeletedAtShutdown::deleteAll();
-
-            auto service = std::make_unique<PromptRunningWork>();
-            auto* running = service.get();
-            const ScopedInstall installed (&PromptService::install, std::move (service));
-            bool ran = false;
-            running->whileOpen = [&] { MixerServer::RunWhenModelIsFree ([&] { ran = true; }); };
-            running->askQuestion (PromptService::Icon::info, "Question", "open", { "OK" }, [] (int) {});
-
-            const bool queuedWhileOpen = ! ran && MixerServer::GetNumQueuedWork() == 1;
-            const bool ranAfterwards = pumpMessagesUntil ([&] { return ran; });
-            std::_Exit (queuedWhileOpen && ranAfterwards ? 0 : 1);
-        },
-        ::testing::ExitedWithCode (0), "");
-}

@@ -6,8 +6,10 @@
 #include "model/CMxBase.h"
 #include "model/CMxObjectFactory.h"
 #include "model/CMxPostCommand.h"
+#include "model/HeldWork.h"
 #include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
+#include "platform/prompt/PromptService.h"
 
 #include <climits>
 
@@ -45,6 +47,13 @@ inline EngineServices standaloneEngineServices()
     services.isReloadInProgress = [] { return false; };
     services.wasPhantomOnBeforeReload = [] (CMxBase&) { return false; };
     services.runAfterReload = [] (std::function<void()> question) { question(); };
+    services.heldWork = std::make_shared<HeldWork> (HeldWork::Model {
+        [] (bool waitsForPrompts) {
+            return waitsForPrompts && PromptService::isShowingPrompt() ? juce::String ("a prompt is open")
+                                                                       : juce::String();
+        },
+        [] { return uint64_t { 0 }; }, [] { return MixerServer::GetSessionEditCount(); },
+        [] { return juce::Time::getMillisecondCounterHiRes(); } });
     services.sessionControl = std::make_shared<MixerSessionControl>();
     services.tickSource = [] { return juce::Time::getMillisecondCounter(); };
     services.millisecondSource = [] { return juce::Time::getMillisecondCounter(); };

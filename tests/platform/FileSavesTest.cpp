@@ -44,3 +44,32 @@ TEST (FileSavesTest, ASaveTheDiskCutsShortFailsAndLeavesTheOldFile)
     EXPECT_EQ (file.getSize(), (juce::int64) bytes.size());
     folder.deleteRecursively();
 }
+
+// What a save cut short leaves is the program's own and goes at the next start; nothing else in the folder does.
+TEST (FileSavesTest, LeftoversOfSavesCutShortAreRemovedAndNothingElse)
+{
+    const juce::TemporaryFile folderHolder;
+    const auto folder = folderHolder.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+
+    // A save killed after it wrote its hidden file: JUCE names it from the target.
+    const auto target = folder.getChildFile ("LastUsedSession.vexamix");
+    const juce::TemporaryFile cutShort (target, juce::TemporaryFile::useHiddenFile);
+    ASSERT_TRUE (cutShort.getFile().replaceWithText ("half a session"));
+    const auto copyOfIt = folder.getChildFile (cutShort.getFile().getFileName());
+
+    const juce::StringArray kept { "LastUsedSession.vexamix", ".hidden.vexamix", "Show_temp1.vexamix",
+                                   ".Notes_tempo.txt", ".x_temp" };
+
+    for (const auto& name : kept)
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithText (name));
+
+    const auto removed = FileSaves::removeLeftovers (folder);
+    EXPECT_EQ (removed, juce::Array<juce::File> ({ copyOfIt }));
+    EXPECT_FALSE (copyOfIt.exists());
+
+    for (const auto& name : kept)
+        EXPECT_TRUE (folder.getChildFile (name).existsAsFile()) << name;
+
+    EXPECT_TRUE (folder.deleteRecursively());
+}

@@ -6,6 +6,7 @@
 
 #include "tests/platform/desktop/DawKeystrokesTestAccess.h"
 #include "tests/platform/desktop/LogindSleepWatcherTestAccess.h"
+#include "tests/platform/desktop/QuitSignalsTestAccess.h"
 #include "tests/platform/desktop/VexaAppLoginItemTestAccess.h"
 #include "tests/platform/desktop/VexaHotKeysAppTestAccess.h"
 #include "tests/platform/desktop/VexaSleepAppTestAccess.h"

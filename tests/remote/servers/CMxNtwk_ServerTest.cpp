@@ -1120,9 +1120,9 @@ struct RecyclingServer : CMxNtwk_Server
 };
 } // namespace
 
-// A post waiting behind a prompt belongs to the connection it came on. A peer that ended its side still has it
-// carried out and hears the answer; one whose connection failed has it dropped. Either way a peer that connected
-// meanwhile, even at the address the first one's connection had, never hears it.
+// A post waiting behind a prompt belongs to the connection it came on. A peer that ended its side, or whose
+// connection failed, has gone: its post is dropped unrun. Either way a peer that connected meanwhile, even at the
+// address the first one's connection had, never hears of it.
 TEST_F (CMxNtwk_ServerTest, APostWaitingBehindAPromptIsAnsweredToItsOwnPeerOrToNobody)
 {
     server = std::make_unique<RecyclingServer> (0);
@@ -1159,38 +1159,37 @@ TEST_F (CMxNtwk_ServerTest, APostWaitingBehindAPromptIsAnsweredToItsOwnPeerOrToN
         ASSERT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }));
         EXPECT_EQ ((double) later.get ("/mixer_0/input_0/Gain/value"), 0.5) << "the first answer the later peer hears";
 
-        if (reset)
+        EXPECT_TRUE (marks.isEmpty());
+
+        if (! reset)
         {
-            EXPECT_TRUE (marks.isEmpty());
-        }
-        else
-        {
-            EXPECT_EQ (marks, juce::StringArray ("first"));
-            const auto heard = first.receiveUntil ("\0"s);
-            const auto reply = juce::JSON::parse (juce::String::fromUTF8 (heard.data(), (int) heard.size()));
-            EXPECT_EQ ((int) reply["data"]["result"], 0) << heard;
-            EXPECT_TRUE (first.waitForClose()) << "the connection ends once it is answered";
+            EXPECT_TRUE (first.waitForClose()) << "the connection ends once its work is let go";
         }
     }
 }
 
-// Work waiting behind a prompt counts on the network's shared input budget: a peer that floods large posts or
-// snapshot recalls meanwhile is dropped once the budget is spent, with an ERROR line, its waiting work goes with
-// it, and the other peers are served as before.
-TEST_F (CMxNtwk_ServerTest, CommandsFloodingWhileAPromptIsOpenAreBoundedByTheSharedBudget)
+// A peer holds a few actions while a prompt is open: a flood of large posts or snapshot recalls meanwhile holds no
+// more than that (a further post is refused as the mixer being busy, a repeated recall replaces the one waiting),
+// the input kept for them stays within those few, and the other peers are served as before.
+TEST_F (CMxNtwk_ServerTest, CommandsFloodingWhileAPromptIsOpenHoldOnlyAFewActionsOfTheirPeer)
 {
     auto& budget = Ntwk_MemoryBudget::input();
-    const auto limitBefore = testAccess (budget).getLimit();
+    const std::string large (64 << 10, 'x');
 
     struct Flood
     {
         const char* name;
-        std::string command;
+        std::function<std::string (int)> command;
+        int count, held;
+        const char* refusal;
     };
 
     const Flood floods[] = {
-        { "large posts", R"(post / {"command": "mark", "text": ")" + std::string (64 << 10, 'x') + "\"}" },
-        { "snapshot recalls", R"(set /Snapshot/value "Show/Scene 1")" },
+        { "large posts",
+          [&] (int i) { return R"(post / {"command": "mark", "text": ")" + std::to_string (i) + large + "\"}"; }, 16,
+          HeldWork::kMostPerOwner, "the mixer is busy" },
+        { "snapshot recalls", [] (int) { return std::string (R"(set /Snapshot/value "Show/Scene 1")"); }, 1000, 1,
+          "the same request came again" },
     };
 
     for (const auto& flood : floods)
@@ -1198,41 +1197,42 @@ TEST_F (CMxNtwk_ServerTest, CommandsFloodingWhileAPromptIsOpenAreBoundedByTheSha
         SCOPED_TRACE (flood.name);
         marks.clear();
         const auto heldBefore = testAccess (budget).getTotal();
-        testAccess (budget).setLimit (heldBefore + (1 << 20));
-
-        auto flooder = TestPeer::connectTo (server->getPort());
+        auto flooder = connect();
         auto other = connect();
+        flooder.send ("set waiting \"tell\"");
         const auto busy = PromptService::get().showProgress ("Busy", {}, {});
 
-        std::string burst;
+        for (int i = 0; i < flood.count; ++i)
+            flooder.send (flood.command (i));
 
-        while (burst.size() < (256 << 10))
-            burst += flood.command + '\0';
+        // A get is answered at once, after the commands before it were taken: each that does not wait is answered
+        // as not carried out, each that waits is said to.
+        flooder.send ("get /mixer_0/input_0/Gain/value");
+        int refusals = 0, waitingNotices = 0;
 
-        testing::internal::CaptureStderr();
+        for (auto message = flooder.next(); message["path"] != "/mixer_0/input_0/Gain/value"; message = flooder.next())
+        {
+            ASSERT_FALSE (message.isVoid()) << "the get was not answered";
+            refusals += message["path"] == "log" && message["data"].toString().contains (flood.refusal) ? 1 : 0;
+            waitingNotices += message["path"] == CMxNtwk_Server::kWaitingPath ? 1 : 0;
+        }
 
-        for (int i = 0; i < 64 && flooder.send (burst); ++i)
-            pumpPendingMessages();
+        EXPECT_EQ (MixerServer::GetNumQueuedWork(), flood.held);
+        EXPECT_EQ (refusals, flood.count - flood.held);
+        EXPECT_GE (waitingNotices, flood.held);
+        EXPECT_LE (testAccess (budget).getTotal(), heldBefore + (size_t) flood.held * (large.size() + 4096));
 
-        const bool dropped = flooder.waitForClose();
-        const juce::String said (testing::internal::GetCapturedStderr());
-        EXPECT_TRUE (dropped);
-        EXPECT_TRUE (said.contains ("ERROR: The unhandled input of all network peers went over")) << said;
-
-        // The flooder's waiting work is let go while the prompt is still open; another peer's set is answered and
-        // its post waits.
         other.send ("set /mixer_0/input_0/MicImpedance/value 600");
         EXPECT_EQ ((int) other.nextData ("/mixer_0/input_0/MicImpedance/value"), 600);
         other.send (R"(post / {"command": "mark", "text": "other"})");
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return MixerServer::GetNumQueuedWork() == 1; }));
-        EXPECT_LE (testAccess (budget).getTotal(), heldBefore + 4096);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return MixerServer::GetNumQueuedWork() == flood.held + 1; }));
 
         ASSERT_NE (busy.lock(), nullptr);
         busy.lock()->finish();
         EXPECT_TRUE (pumpMessagesUntil ([&] { return MixerServer::GetNumQueuedWork() == 0; }));
         EXPECT_EQ ((int) other.nextData ("/")["result"], 0);
-        EXPECT_EQ (marks, juce::StringArray ("other"));
-        testAccess (budget).setLimit (limitBefore);
+        EXPECT_TRUE (marks.contains ("other"));
+        EXPECT_EQ (marks.size(), flood.command (0).find ("mark") != std::string::npos ? flood.held + 1 : 1);
     }
 }
 
