@@ -240,7 +240,11 @@ TEST (JucePromptService, EveryQuestionIsAnsweredByKeyboardWithEscapeAsCancel)
     const juce::StringArray okCancel { "OK", "Cancel" }, continueCancel { "Continue", "Cancel" };
     const QuestionByKeys::Question questions[] = {
         { "message", { "OK" }, "OK", "OK", asked ("Session Not Opened", { "OK" }) },
-        { "phantom-power", okCancel, "OK", "Cancel", asked ("+48V Enabled In Session", okCancel) },
+        { "phantom-power",
+          { "Cancel", "OK" },
+          "Cancel",
+          "Cancel",
+          asked ("+48V Enabled In Session", { "Cancel", "OK" }) },
         { "mixdown-mode", okCancel, "OK", "Cancel", asked ("Korvala - Enter Mixdown Mode", okCancel) },
         { "newer-session", okCancel, "OK", "Cancel", asked ("Korvala", okCancel) },
         { "io-configuration", continueCancel, "Continue", "Cancel", asked ("Korvala", continueCancel) },
