@@ -76,9 +76,9 @@ Rack_Settings_Debug::Rack_Settings_Debug (Rack_Document& documentToUse)
 
     // The button opens this program's mixer window, which never shows the mixer of another program the rack
     // follows: the page says so then.
-    korvalaNote = std::make_unique<juce::Label> ("KORVALA note", "This program's mixer window: the rack follows "
-                                                                 "the mixer of another program, which shows its "
-                                                                 "window where it runs.");
+    korvalaNote = std::make_unique<juce::Label> (
+        "KORVALA note", "Opens this program's own mixer window. The rack follows another program's mixer, whose "
+                        "window shows where that program runs.");
     korvalaNote->setFont (
         Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::small, Rack_LookAndFeel::TextStyle::light));
     korvalaNote->setJustificationType (juce::Justification::centredLeft);

@@ -90,7 +90,7 @@ TEST (Rack_PlugInsRemoteTest, AMixerInAnotherProcessShowsIconsAndKeepsThePresetF
     Rack_Settings_Debug debugPage (document);
     debugPage.setBounds (0, 0, 1440, 800);
     EXPECT_TRUE (testAccess (debugPage).GetKorvalaNote().isVisible());
-    EXPECT_TRUE (testAccess (debugPage).GetKorvalaNote().getText().contains ("another program"))
+    EXPECT_TRUE (testAccess (debugPage).GetKorvalaNote().getText().contains ("another program's mixer"))
         << testAccess (debugPage).GetKorvalaNote().getText();
     {
         juce::Image debugPicture (juce::Image::ARGB, 1440, 800, true);
