@@ -849,11 +849,6 @@ void Rack_MeterBridge_OpenGL::paint (juce::Graphics& g)
 void Rack_MeterBridge_OpenGL::PaintInto (juce::Component& pictured, juce::Image& picture)
 {
     juce::Graphics g (picture);
-    PaintInto (pictured, g);
-}
-
-void Rack_MeterBridge_OpenGL::PaintInto (juce::Component& pictured, juce::Graphics& g)
-{
     std::function<void (juce::Component&)> visit = [&] (juce::Component& parent)
     {
         for (auto* child : parent.getChildren())
@@ -861,24 +856,27 @@ void Rack_MeterBridge_OpenGL::PaintInto (juce::Component& pictured, juce::Graphi
             if (! child->isVisible())
                 continue;
 
-            if (auto* bridge = dynamic_cast<Rack_MeterBridge_OpenGL*> (child); bridge != nullptr && bridge->withOpenGL)
-            {
-                const auto area = pictured.getLocalArea (bridge, bridge->getLocalBounds());
-
-                if (g.clipRegionIntersects (area))
-                {
-                    const juce::Graphics::ScopedSaveState saved (g);
-                    g.reduceClipRegion (area);
-                    g.setOrigin (area.getPosition());
-                    bridge->PaintPicture (g);
-                }
-            }
+            if (auto* bridge = dynamic_cast<Rack_MeterBridge_OpenGL*> (child))
+                bridge->PaintOver (pictured, g);
 
             visit (*child);
         }
     };
 
     visit (pictured);
+}
+
+void Rack_MeterBridge_OpenGL::PaintOver (juce::Component& pictured, juce::Graphics& g)
+{
+    const auto area = pictured.getLocalArea (this, getLocalBounds());
+
+    if (! withOpenGL || ! g.clipRegionIntersects (area))
+        return;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area);
+    g.setOrigin (area.getPosition());
+    PaintPicture (g);
 }
 
 const juce::Image& Rack_MeterBridge_OpenGL::GetStaticArt (float scale)

@@ -52,8 +52,9 @@ public:
         OpenGL that shows inside it, as the screen shows it: the framework paints nothing of an OpenGL component
         into such a picture, leaving black where it lies. Message thread only. */
     static void PaintInto (juce::Component& pictured, juce::Image& picture);
-    /** The same into a graphics context whose origin is the pictured component's. */
-    static void PaintInto (juce::Component& pictured, juce::Graphics& g);
+    /** Paints this bridge, when it draws with OpenGL, into a graphics context whose origin is that of a component
+        holding it, as PaintInto does. */
+    void PaintOver (juce::Component& pictured, juce::Graphics& g);
 
     /** Hears of every bridge whose picture changes, wherever it shows: what keeps a picture of a window up to date
         (a dialog that dims a picture of the window it covers). Message thread only. */

@@ -279,11 +279,12 @@ void Rack_DialogWindow::bridgeChanged (Rack_MeterBridge_OpenGL& bridge, juce::Re
     if (changed.isEmpty())
         return;
 
+    // The framework paints nothing of a bridge drawn with OpenGL into a picture; the bridge draws itself there.
     auto picture = owner.createComponentSnapshot (changed, true, 1.0f);
     {
         juce::Graphics g (picture);
         g.setOrigin (-changed.getPosition());
-        Rack_MeterBridge_OpenGL::PaintInto (owner, g);
+        bridge.PaintOver (owner, g);
     }
     {
         juce::Graphics g (backdrop);
