@@ -106,8 +106,10 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
     {
         const auto written = CommandFileMoves::NewUnfinishedSave (folder, snapshotExtension);
 
+        // The hidden file is the program's own business: a failure names the snapshot the user asked for.
         if (const auto saved = FileSaves::replaceWithData (written, data.getData(), data.getSize()); saved.failed())
-            return saved;
+            return juce::Result::fail (
+                saved.getErrorMessage().replace (written.getFullPathName(), target.getFullPathName()));
 
         // A snapshot whose name differs only in letter case is the one the user agreed to overwrite: its content
         // goes to the Trash too, and the file itself once the new one holds the name typed.
@@ -118,7 +120,9 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
             swapped = CommandFileMoves::TrashContentOf (*replaced);
 
         if (swapped.wasOk())
-            swapped = CommandFileMoves::Replace (written, target);
+            if (const auto put = CommandFileMoves::Replace (written, target); put.failed())
+                swapped = juce::Result::fail ("cannot put the saved " + target.getFullPathName() + " in place: "
+                                              + put.getErrorMessage().fromLastOccurrenceOf (": ", false, false));
 
         if (swapped.failed())
         {

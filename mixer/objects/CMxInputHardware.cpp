@@ -234,15 +234,16 @@ void CMxInput::AskToEnablePhantomPowerAfterReload()
         if (findInput() == nullptr)
             return;
 
-        PromptService::get().askOkCancel (
+        // Cancel comes first and so has the focus: Return, typed before the question was read, powers nothing.
+        PromptService::get().askQuestion (
             PromptService::Icon::warning, "+48V Enabled In Session",
             "Channel " + juce::String (channel)
                 + " currently has +48v disabled, but +48v is enabled for this channel in the session you are "
                   "loading. Do you want to enable +48v for this channel?",
-            "OK", "Cancel",
-            [findInput] (bool ok)
+            { "Cancel", "OK" },
+            [findInput] (int button)
             {
-                if (auto* input = ok ? findInput() : nullptr)
+                if (auto* input = button == 1 ? findInput() : nullptr)
                     (void) input->SetBoolValue (kProp48VEnable, true, 0);
             });
     };

@@ -271,7 +271,7 @@ void PromptService::showOwnDialog (const juce::String& title, std::function<void
 void PromptService::runSaveModifiedSession (const juce::String&, const juce::String& message,
                                             const juce::StringArray& buttons, ReplyPtr reply)
 {
-    runQuestion (Icon::question, {}, message, buttons, std::move (reply));
+    runQuestion (Icon::question, modifiedSessionTitle, message, buttons, std::move (reply));
 }
 
 void PromptService::runQuestion (Icon, const juce::String& title, const juce::String& message, const juce::StringArray&,

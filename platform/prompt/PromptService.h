@@ -114,6 +114,9 @@ public:
         Save and Cancel in this order; the completion hears the index of the chosen button (Cancel also when the
         prompt was closed without one). The session's name (empty for a session never saved) lets a service show a
         dialog of its own. */
+    /** The title of that question, in its window and in its line on the standard output. */
+    static constexpr const char* modifiedSessionTitle = "Session Modified";
+
     void askToSaveModifiedSession (const juce::String& sessionName, const juce::String& message,
                                    const juce::StringArray& buttons, std::function<void (int button)> answered);
 

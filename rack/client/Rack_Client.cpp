@@ -184,6 +184,15 @@ void Rack_Client::Subscribe (const juce::String& path, Rack_Path_Listener* liste
     currentSocket->send (subscribe);
 }
 
+void Rack_Client::Listen (const juce::String& path, Rack_Path_Listener* listener)
+{
+    if (path.isEmpty() || IsSubscribed (path, listener))
+        return;
+
+    listenersByPath[path].push_back (listener);
+    Rack_PathStore::NoteRouteChange();
+}
+
 void Rack_Client::Unsubscribe (const juce::String& path, Rack_Path_Listener* listener)
 {
     const auto byPath = listenersByPath.find (path);

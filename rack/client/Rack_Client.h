@@ -61,6 +61,10 @@ public:
     /** Registers (path, listener); the first listener of a path subscribes it on the server, a repeated pair
         fetches the value again. */
     void Subscribe (const juce::String& path, Rack_Path_Listener* listener);
+    /** Registers (path, listener) for the answers to the path's gets alone, without subscribing it on the server:
+        for a value the server gives only when asked (a description field such as "/Snapshot/volumes"). Such a path
+        is never subscribed as well. */
+    void Listen (const juce::String& path, Rack_Path_Listener* listener);
     /** Forgets (path, listener); the last listener of a path unsubscribes it on the server. */
     void Unsubscribe (const juce::String& path, Rack_Path_Listener* listener);
     void UnsubscribeAllListeners();

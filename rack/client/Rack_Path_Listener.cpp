@@ -32,6 +32,15 @@ void Rack_Path_Listener::Subscribe (const juce::String& path)
     client.Subscribe (path, this);
 }
 
+void Rack_Path_Listener::Listen (const juce::String& path)
+{
+    if (path.isEmpty())
+        return;
+
+    paths.insert (path);
+    client.Listen (path, this);
+}
+
 void Rack_Path_Listener::Unsubscribe (const juce::String& path)
 {
     if (paths.erase (path) != 0)

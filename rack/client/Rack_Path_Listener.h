@@ -45,6 +45,9 @@ public:
     //==============================================================================
     /** Subscribes a path (empty: ignored); a path already subscribed is fetched again instead. */
     void Subscribe (const juce::String& path);
+    /** Hears the answers to the path's gets without subscribing it on the server (Rack_Client::Listen); forgotten
+        as a subscribed path is. */
+    void Listen (const juce::String& path);
     /** Unsubscribes a path this object subscribed; other paths are ignored. */
     void Unsubscribe (const juce::String& path);
     /** Unsubscribes every path and drops the values waiting for a throttled delivery. */

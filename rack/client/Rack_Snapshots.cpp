@@ -84,6 +84,11 @@ void Rack_Snapshots::PathChanged (const juce::String& path, const juce::var& val
         const auto recall = std::move (recallsAwaitingReadBack.front());
         recallsAwaitingReadBack.erase (recallsAwaitingReadBack.begin());
 
+        // A refused recall changed nothing: the mix still holds what it held, which the rack shows again at once,
+        // before the caller says so and the flag read back comes.
+        if (! recall.errors.isEmpty())
+            session.dirty.Set (recall.wasDirty, false);
+
         // The server's own reason says more than the status of the set that carried it.
         juce::StringArray reasons;
 
@@ -174,6 +179,7 @@ bool Rack_Snapshots::RecallSnapshot (const juce::String& name, Answer answer)
     if (! CanSend())
         return false;
 
+    const bool wasDirty = session.dirty.Get();
     session.dirty.Set (false, false);
 
     if (currentPath.isEmpty())
@@ -192,7 +198,7 @@ bool Rack_Snapshots::RecallSnapshot (const juce::String& name, Answer answer)
 
     // A recall the server refuses changes neither its current snapshot nor its modified flag, and tells only
     // the ERROR; both are read back at once, so the rack shows again what is loaded and that it holds changes.
-    recallsAwaitingReadBack.push_back ({ std::move (answer), {} });
+    recallsAwaitingReadBack.push_back ({ std::move (answer), {}, wasDirty });
     Get (currentPath);
     Get (GetMixerPaths().GetRootValuePath (kPropDirty));
     return true;
@@ -309,20 +315,28 @@ void Rack_Snapshots::ListRequestsDropped()
     const juce::String lost ("the connection to the mixer was lost before it answered");
 
     for (const auto& post : posts)
-        post.answer (false, lost);
+        if (post.answer)
+            post.answer (false, lost);
 
     for (const auto& recall : recalls)
         if (recall.answer)
             recall.answer (false, lost);
 }
 
-void Rack_Snapshots::PostCommand (const juce::var& command, Answer answer)
+void Rack_Snapshots::PostCommand (const juce::var& command, Answer answer, const std::function<void()>& changeLocally)
 {
     staleListReplies = unansweredListRequests;
+    std::optional<Entries> before;
 
-    if (answer)
-        pendingPosts.push_back ({ command, std::move (answer) });
+    if (changeLocally)
+    {
+        const juce::ScopedLock scope (lock);
+        before = entries;
+        changeLocally();
+    }
 
+    // Every post is answered in order, so one waits here also without a caller to tell: its refusal undoes it.
+    pendingPosts.push_back ({ command, std::move (answer), std::move (before) });
     Post (GetMixerPaths().GetRootPath(), command);
 }
 
@@ -361,12 +375,8 @@ bool Rack_Snapshots::CreateSnapshot (const juce::String& name, Answer answer)
     if (! CanSend())
         return false;
 
-    {
-        const juce::ScopedLock scope (lock);
-        AddReplacing (name);
-    }
-    const auto command = MakeCommand ("saveAsSnapshot", { { "snapshotName", name }, { "isNew", true } });
-    PostCommand (command, std::move (answer));
+    PostCommand (MakeCommand ("saveAsSnapshot", { { "snapshotName", name }, { "isNew", true } }), std::move (answer),
+                 [this, &name] { AddReplacing (name); });
     return true;
 }
 
@@ -375,12 +385,8 @@ bool Rack_Snapshots::SaveSnapshot (const juce::String& name, Answer answer)
     if (! CanSend())
         return false;
 
-    {
-        const juce::ScopedLock scope (lock);
-        AddReplacing (name);
-    }
-    const auto command = MakeCommand ("saveAsSnapshot", { { "snapshotName", name } });
-    PostCommand (command, std::move (answer));
+    PostCommand (MakeCommand ("saveAsSnapshot", { { "snapshotName", name } }), std::move (answer),
+                 [this, &name] { AddReplacing (name); });
     return true;
 }
 
@@ -389,12 +395,8 @@ bool Rack_Snapshots::DeleteSnapshot (const juce::String& name, Answer answer)
     if (! CanSend())
         return false;
 
-    {
-        const juce::ScopedLock scope (lock);
-        entries.erase (name);
-    }
-    const auto command = MakeCommand ("deleteSnapshot", { { "snapshotName", name } });
-    PostCommand (command, std::move (answer));
+    PostCommand (MakeCommand ("deleteSnapshot", { { "snapshotName", name } }), std::move (answer),
+                 [this, &name] { entries.erase (name); });
     return true;
 }
 
@@ -403,15 +405,14 @@ bool Rack_Snapshots::DeleteFolder (const juce::String& folder, Answer answer)
     if (! CanSend())
         return false;
 
-    {
-        const juce::ScopedLock scope (lock);
-        entries.erase (folder);
+    PostCommand (MakeCommand ("deleteSnapshot", { { "snapshotName", folder } }), std::move (answer),
+                 [this, &folder]
+                 {
+                     entries.erase (folder);
 
-        for (const auto& name : SnapshotsOf (folder))
-            entries.erase (name);
-    }
-    const auto command = MakeCommand ("deleteSnapshot", { { "snapshotName", folder } });
-    PostCommand (command, std::move (answer));
+                     for (const auto& name : SnapshotsOf (folder))
+                         entries.erase (name);
+                 });
     return true;
 }
 
@@ -429,27 +430,9 @@ bool Rack_Snapshots::MoveSnapshot (const juce::String& oldName, const juce::Stri
         return true;
     }
 
-    {
-        const juce::ScopedLock scope (lock);
-        entries.erase (oldName);
-        juce::String folder, file, taken;
-        int n = 0;
-
-        if (Rack_Utils::SplitFolderAndName (newName, folder, file) && Rack_FileList::NumberOf (file, n)
-            && FindSnapshotNumber (folder, n, taken))
-        {
-            if (! shuffle)
-                entries.erase (taken);
-            else if (! FreeSnapshotNumberDown (folder, n))
-                ShiftSnapshotsUp (folder, n);
-        }
-
-        AddReplacing (newName);
-    }
-
     const auto command =
         MakeCommand ("moveSnapshot", { { "origName", oldName }, { "newName", newName }, { "shuffle", shuffle } });
-    PostCommand (command, std::move (answer));
+    PostCommand (command, std::move (answer), [&] { MoveSnapshotLocally (oldName, newName, shuffle); });
     return true;
 }
 
@@ -469,46 +452,9 @@ bool Rack_Snapshots::MoveFolder (const juce::String& oldName, const juce::String
         return true;
     }
 
-    {
-        const juce::ScopedLock scope (lock);
-        juce::String existing;
-
-        if (! FindFolderNumber (n, existing))
-        {
-            RenameFolderLocally (oldName, newName);
-        }
-        else if (shuffle)
-        {
-            const auto moved = SnapshotsOf (oldName);
-            entries.erase (oldName);
-
-            for (const auto& name : moved)
-                entries.erase (name);
-
-            if (! FreeFolderNumberDown (n))
-                ShiftFoldersUp (n);
-
-            // The folder keeps its title under the new number.
-            for (const auto& name : moved)
-                AddIfMissing (Rack_Utils::FormatNumberedName (n, name.fromFirstOccurrenceOf (" - ", false, false)));
-        }
-        else
-        {
-            if (existing != oldName)
-            {
-                for (const auto& name : SnapshotsOf (existing))
-                    entries.erase (name);
-
-                entries.erase (existing);
-            }
-
-            RenameFolderLocally (oldName, newName);
-        }
-    }
-
     const auto command =
         MakeCommand ("moveSnapshot", { { "origName", oldName }, { "newName", newName }, { "shuffle", shuffle } });
-    PostCommand (command, std::move (answer));
+    PostCommand (command, std::move (answer), [&] { MoveFolderLocally (oldName, newName, shuffle, n); });
     return true;
 }
 
@@ -557,9 +503,20 @@ void Rack_Snapshots::PostAnswered (const juce::var& answer)
     {
         if (repeats (it->command))
         {
-            const auto told = std::move (it->answer);
+            auto post = std::move (*it);
             pendingPosts.erase (it);
-            told (done, done ? juce::String() : answer["reason"].toString());
+
+            // What the list showed of the refused command goes at once, before its caller says so; the list read
+            // back replaces it once it comes.
+            if (! done && post.before)
+            {
+                const juce::ScopedLock scope (lock);
+                entries = std::move (*post.before);
+            }
+
+            if (post.answer)
+                post.answer (done, done ? juce::String() : answer["reason"].toString());
+
             return;
         }
     }
@@ -626,6 +583,61 @@ void Rack_Snapshots::RenameFolderLocally (const juce::String& oldFolder, const j
     {
         entries.erase (name);
         AddIfMissing (newFolder + "/" + name.fromFirstOccurrenceOf ("/", false, false));
+    }
+}
+
+void Rack_Snapshots::MoveSnapshotLocally (const juce::String& oldName, const juce::String& newName, bool shuffle)
+{
+    entries.erase (oldName);
+    juce::String folder, file, taken;
+    int n = 0;
+
+    if (Rack_Utils::SplitFolderAndName (newName, folder, file) && Rack_FileList::NumberOf (file, n)
+        && FindSnapshotNumber (folder, n, taken))
+    {
+        if (! shuffle)
+            entries.erase (taken);
+        else if (! FreeSnapshotNumberDown (folder, n))
+            ShiftSnapshotsUp (folder, n);
+    }
+
+    AddReplacing (newName);
+}
+
+void Rack_Snapshots::MoveFolderLocally (const juce::String& oldName, const juce::String& newName, bool shuffle, int n)
+{
+    juce::String existing;
+
+    if (! FindFolderNumber (n, existing))
+    {
+        RenameFolderLocally (oldName, newName);
+    }
+    else if (shuffle)
+    {
+        const auto moved = SnapshotsOf (oldName);
+        entries.erase (oldName);
+
+        for (const auto& name : moved)
+            entries.erase (name);
+
+        if (! FreeFolderNumberDown (n))
+            ShiftFoldersUp (n);
+
+        // The folder keeps its title under the new number.
+        for (const auto& name : moved)
+            AddIfMissing (Rack_Utils::FormatNumberedName (n, name.fromFirstOccurrenceOf (" - ", false, false)));
+    }
+    else
+    {
+        if (existing != oldName)
+        {
+            for (const auto& name : SnapshotsOf (existing))
+                entries.erase (name);
+
+            entries.erase (existing);
+        }
+
+        RenameFolderLocally (oldName, newName);
     }
 }
 

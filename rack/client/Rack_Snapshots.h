@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 #include <utility>
 
@@ -21,8 +22,9 @@ class Rack_SessionData;
     number is the MIDI bank and the snapshot number the MIDI program. Recalls and priming are sets of the root's
     "Snapshot" and "PrimedSnapshot"; the file operations are posted commands. Saves, deletes and moves change the
     local list at once, renumbering neighbours the way the server does, until the next list replaces it. An
-    operation the server refuses is read back: the list is asked for again with the current and primed names, and
-    the caller's answer hears the server's reason.
+    operation the server refuses is undone here at once (the list is put back as it was before the operation changed
+    it) and read back: the list is asked for again with the current and primed names, and the caller's answer hears
+    the server's reason.
 
     The list, the names and the MIDI bank are guarded by one lock: bank select and program change arrive on the
     MIDI input thread. A program change heard there is handed to the message thread, which sends the recall, so
@@ -72,7 +74,8 @@ public:
 
     /** Clears the mirrored "Dirty" flag and sets the server's current snapshot (the server recalls it); both are
         read back at once, so a recall the server refuses leaves them as the server holds them. The answer hears
-        of it with the read-back: not done when the server sent errors meanwhile. */
+        of it with the read-back: not done when the server sent errors meanwhile, and then the flag is what it was
+        before the recall already. */
     bool RecallSnapshot (const juce::String& name, Answer answer = {});
     /** Sets the server's primed snapshot. */
     bool PrimeSnapshot (const juce::String& name);
@@ -110,8 +113,9 @@ private:
     using Entries = std::map<juce::String, Rack_FileList::Entry>;
 
     void handleAsyncUpdate() override;
-    /** Posts a command to the root; the answer, when given, hears of the server's result. */
-    void PostCommand (const juce::var& command, Answer answer = {});
+    /** Changes the list at once (with the lock held), then posts a command to the root; the answer, when given,
+        hears of the server's result. A refusal puts the list back as it was before the change. */
+    void PostCommand (const juce::var& command, Answer answer, const std::function<void()>& changeLocally = {});
     /** Reads back what a refused operation may have shown before the server answered: the list and the names. */
     void ReadBack();
     void AddIfMissing (const juce::String& name);
@@ -123,6 +127,9 @@ private:
     bool FindFolderNumber (int n, juce::String& folder) const;
     juce::StringArray SnapshotsOf (const juce::String& folder) const;
     void RenameFolderLocally (const juce::String& oldFolder, const juce::String& newFolder);
+    /** What MoveSnapshot and MoveFolder (to the folder number n) change in the list at once. */
+    void MoveSnapshotLocally (const juce::String& oldName, const juce::String& newName, bool shuffle);
+    void MoveFolderLocally (const juce::String& oldName, const juce::String& newName, bool shuffle, int n);
     void Renumber (const juce::String& folder, const juce::String& name, int n);
     bool FreeSnapshotNumberDown (const juce::String& folder, int n);
     void ShiftSnapshotsUp (const juce::String& folder, int n);
@@ -145,15 +152,18 @@ private:
     {
         juce::var command;
         Answer answer;
+        std::optional<Entries> before; ///< the list before the command changed it, when it did
     };
 
     std::vector<PendingPost> pendingPosts;
 
-    /** A recall waiting for its read-back, with the errors the server sent meanwhile. */
+    /** A recall waiting for its read-back, with the errors the server sent meanwhile and the mirrored "Dirty" flag
+        the recall cleared. */
     struct PendingRecall
     {
         Answer answer;
         juce::StringArray errors;
+        bool wasDirty = false;
     };
 
     std::vector<PendingRecall> recallsAwaitingReadBack;

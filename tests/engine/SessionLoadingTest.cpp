@@ -333,8 +333,9 @@ TEST_F (SessionLoadingTest, AReloadLeavesPhantomPowerOffAndAsksOnceItIsDone)
     testAccess (*prompts).holdQuestions();
 
     // A second load of the same text is a reload: the unit had no phantom power before it. The load ends with it
-    // off and returns; the question opens after it, and only OK powers the channel. A quit answers Cancel.
-    for (const auto answer : { 1, -1, 0 })
+    // off and returns; the question opens after it, and only OK (its second button) powers the channel. A quit
+    // answers Cancel.
+    for (const auto answer : { 0, -1, 1 })
     {
         SCOPED_TRACE (answer);
         ASSERT_EQ (preamp->SetBoolValue (kProp48VEnable, false, 0), kMxSuccess);
@@ -354,9 +355,9 @@ TEST_F (SessionLoadingTest, AReloadLeavesPhantomPowerOffAndAsksOnceItIsDone)
         else
             ASSERT_TRUE (testAccess (*prompts).answerHeldQuestion (answer));
 
-        testAccess (*prompts).answerHeldQuestion (0);
-        EXPECT_EQ (preamp->GetBoolValue (kProp48VEnable), answer == 0);
-        EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, unitChannel, 3), answer == 0 ? 1u : 0u);
+        testAccess (*prompts).answerHeldQuestion (1);
+        EXPECT_EQ (preamp->GetBoolValue (kProp48VEnable), answer == 1);
+        EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, unitChannel, 3), answer == 1 ? 1u : 0u);
         EXPECT_EQ (testAccess (*prompts).getNumHeldQuestions(), 0);
     }
 }

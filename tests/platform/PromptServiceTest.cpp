@@ -166,7 +166,7 @@ TEST (PromptService, WithoutAnInstalledServiceNothingShowsAndNothingBlocks)
     const auto printed = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ (answers, (std::vector<int> { -1, 2 })) << "closed without a button; Cancel";
-    EXPECT_EQ (printed, "***** Korvala: Go on?\n***** : Save Live?\n***** Working\n");
+    EXPECT_EQ (printed, "***** Korvala: Go on?\n***** Session Modified: Save Live?\n***** Working\n");
     EXPECT_TRUE (finished);
     int cancelled = 0;
     const auto count = [&] (const juce::File& file) { cancelled += file == juce::File() ? 1 : 0; };

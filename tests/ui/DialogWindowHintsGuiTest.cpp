@@ -1,6 +1,7 @@
 #include "MessagePump.h"
 
 #include "ui/prompt/QuestionWindow.h"
+#include "ui/settings/SessionHasBeenModifiedDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,14 @@ public:
                    : std::nullopt;
     }
 
+    /** The window's WM_NAME, when it has one. */
+    std::optional<juce::String> name (const juce::Component& window) const
+    {
+        const auto data = read (window, XA_WM_NAME, AnyPropertyType);
+        return data.has_value() ? std::optional<juce::String> (juce::String (data->data(), data->size()))
+                                : std::nullopt;
+    }
+
     bool isOpen() const noexcept { return display != nullptr; }
 
 private:
@@ -68,7 +77,9 @@ private:
         const auto bytes = items * (unsigned long) (format == 32 ? sizeof (long) : (unsigned long) format / 8);
         std::string value (reinterpret_cast<const char*> (data), bytes);
         XFree (data);
-        return actualType == type ? std::optional<std::string> (value) : std::nullopt;
+        return actualType == type || (type == AnyPropertyType && actualType != None)
+                   ? std::optional<std::string> (value)
+                   : std::nullopt;
     }
 
     ::Display* display;
@@ -127,6 +138,19 @@ TEST (DialogWindowHintsGuiTest, AQuestionBelongsToItsOwnerOrElseTheActiveWindowA
         EXPECT_TRUE (pumpMessagesUntil ([&] { return x.netName (question).has_value(); }));
         EXPECT_EQ (x.transientFor (question), PropertyReader::handleOf (*c.expectedParent));
         EXPECT_EQ (x.netName (question), std::optional<juce::String> ("File already exists"));
+    }
+
+    // The question asked before a modified session is replaced is named and belongs to the window the user works in,
+    // as every other question.
+    {
+        mixer.toFront (true);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return juce::TopLevelWindow::getActiveTopLevelWindow() == &mixer; }));
+        std::unique_ptr<SessionHasBeenModifiedDialog> modified (SessionHasBeenModifiedDialog::create ("Live Set"));
+        modified->setVisible (true);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return x.netName (*modified).has_value(); }));
+        EXPECT_EQ (x.transientFor (*modified), PropertyReader::handleOf (mixer));
+        EXPECT_EQ (x.netName (*modified), std::optional<juce::String> ("Session Modified"));
+        EXPECT_EQ (x.name (*modified), std::optional<juce::String> ("Session Modified"));
     }
 
     // With no window of the program active and no owner, it belongs to none.

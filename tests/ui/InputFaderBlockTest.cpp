@@ -61,14 +61,15 @@ TEST_F (InputFaderBlockTest, LaysOutMonoAndStereoControls)
     EXPECT_EQ (block.getNameLabel().getText(), left.GetStringValue (kPropName));
     EXPECT_FALSE (testAccess (block).getFaderLabel().isVisible()) << "the value labels are off by default";
 
-    const auto visible = [&]
+    const auto visibleIn = [] (KorvalaInputFader& shown)
     {
         return std::vector<bool> {
-            testAccess (block).getMonoMeter().isVisible(),    testAccess (block).getPanKnob()->isVisible(),
-            testAccess (block).getLeftMeter().isVisible(),    testAccess (block).getRightMeter().isVisible(),
-            testAccess (block).getLeftPanKnob()->isVisible(), testAccess (block).getRightPanKnob()->isVisible()
+            testAccess (shown).getMonoMeter().isVisible(),    testAccess (shown).getPanKnob()->isVisible(),
+            testAccess (shown).getLeftMeter().isVisible(),    testAccess (shown).getRightMeter().isVisible(),
+            testAccess (shown).getLeftPanKnob()->isVisible(), testAccess (shown).getRightPanKnob()->isVisible()
         };
     };
+    const auto visible = [&] { return visibleIn (block); };
     const std::vector<bool> mono { true, true, false, false, false, false };
     const std::vector<bool> stereo { false, false, true, true, true, true };
     EXPECT_EQ (visible(), mono);
@@ -79,6 +80,13 @@ TEST_F (InputFaderBlockTest, LaysOutMonoAndStereoControls)
     ASSERT_EQ (left.SetFloatValue (kPropCRPanPosition2, 0.5f, 0), kMxSuccess);
     EXPECT_DOUBLE_EQ (testAccess (block).getRightPanKnob()->getValue(), 0.5);
     renderOnStrip (block, "type0_input_fader_stereo", true);
+
+    // A block made for a pair that is linked already (the window built again after a session load or a unit
+    // plugged in) shows the pair from the start.
+    {
+        KorvalaInputFader madeLinked (&left);
+        EXPECT_EQ (visibleIn (madeLinked), stereo);
+    }
 
     ASSERT_EQ (left.SetBoolValue (kPropStereo, false, 0), kMxSuccess);
     EXPECT_EQ (visible(), mono);

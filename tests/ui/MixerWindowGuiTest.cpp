@@ -818,6 +818,24 @@ TEST_F (MixerWindowTest, StereoLinkButtonsLinkPairsUnlessAHiZJackIsInUse)
     EXPECT_EQ (testAccess (*strip).getFaderBlock()->getNameLabel().getText(), "ANALOG 1/2");
     EXPECT_EQ (button->getBounds().getCentreX(), strip->getBounds().getCentreX());
     EXPECT_EQ (testAccess (section).getStrip (2)->getX(), strip->getRight());
+
+    // Its strip has the pair's two pan knobs and meters, also when the strips are made again for a linked pair:
+    // here a second unit plugged in, whose strips join the row.
+    const auto showsThePair = [&]
+    {
+        auto& fader = *testAccess (*testAccess (section).getStrip (0)).getFaderBlock();
+        return testAccess (section).getStrip (0)->getMixerObject() == mixerAt (0).FindChild (kInput, 0)
+               && testAccess (fader).getLeftPanKnob()->isVisible() && testAccess (fader).getRightMeter().isVisible()
+               && ! testAccess (fader).getPanKnob()->isVisible() && ! testAccess (fader).getMonoMeter().isVisible();
+    };
+    EXPECT_TRUE (showsThePair());
+    setUnits ({ makeUnit (32768, kTalvern), makeUnit (32769, kTalvern) });
+    tickSecond();
+    ASSERT_TRUE (
+        pumpMessagesUntil ([&] { return mixers().size() == 2u && testAccess (section).getStrip (8) != nullptr; }));
+    ASSERT_TRUE (mixerAt (0).FindChild (kInput, 0)->GetBoolValue (kPropStereo));
+    EXPECT_TRUE (showsThePair());
+    pictureOf (window, "mixer_window_linked_pair_after_plug");
 }
 
 TEST_F (MixerWindowTest, MixMergeShowsEveryUnitsStripsInOneRow)

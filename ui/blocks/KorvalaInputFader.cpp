@@ -214,6 +214,8 @@ void KorvalaInputFader::refresh()
         return;
 
     nameLabel.setText (BlockSupport::asBase (getMixerObject())->GetStringValue (kPropName), juce::dontSendNotification);
+    // A block made for a pair linked already (a session loaded, a unit plugged) is laid out before it attaches.
+    showStereoControls (getBoolProperty (kPropStereo));
 
     const auto pan = getFloatProperty (kPropCRPanPosition);
 

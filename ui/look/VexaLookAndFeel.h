@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop/X11Bell.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The look of the mixer window, its dialogs and every framework widget in them: the colour table, the three
@@ -41,6 +43,8 @@ public:
     void drawDialogBackground (juce::Graphics& g, int width, int height) const;
 
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
+    /** Input refused (a click under a question) rings the display's bell, never a BEL byte in the log. */
+    void playAlertSound() override { X11Bell::ring(); }
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop/X11Bell.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The look of the strips' small pop-up menus: gold text on black, gold separators, "Arial" at the height the
@@ -15,6 +17,7 @@ public:
                             const juce::String& shortcutKeyText, const juce::Drawable* icon,
                             const juce::Colour* textColour) override;
     juce::Font getPopupMenuFont() override;
+    void playAlertSound() override { X11Bell::ring(); }
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                     int& idealWidth, int& idealHeight) override;
 

@@ -5,6 +5,8 @@
 #include "ui/settings/SessionHasBeenModifiedContent.h"
 #include "ui/window/MainKorvalaComponent.h"
 #include "ui/look/FocusRingTraverser.h"
+#include "ui/window/DialogWindowHints.h"
+#include "platform/prompt/PromptService.h"
 
 namespace
 {
@@ -24,9 +26,18 @@ juce::Component* findShowingMixerWindow()
 } // namespace
 
 SessionHasBeenModifiedDialog::SessionHasBeenModifiedDialog()
-    : juce::DialogWindow ({}, juce::Colour (0xff808080), false, true)
+    : juce::DialogWindow (PromptService::modifiedSessionTitle, juce::Colour (0xff808080), false, true)
 {
     setWantsKeyboardFocus (true);
+}
+
+void SessionHasBeenModifiedDialog::visibilityChanged()
+{
+    juce::DialogWindow::visibilityChanged();
+
+    // Named and tied to the window it is asked over, as every question of the program is.
+    if (isVisible() && isOnDesktop())
+        DialogWindowHints::apply (*this, parent);
 }
 
 bool SessionHasBeenModifiedDialog::keyPressed (const juce::KeyPress& key)
@@ -66,6 +77,7 @@ SessionHasBeenModifiedDialog* SessionHasBeenModifiedDialog::create (const juce::
     if (owner == nullptr)
         owner = findShowingMixerWindow();
 
+    dialog->parent = DialogWindowHints::findParent (*dialog, owner);
     dialog->centreAroundComponent (owner, dialog->getWidth(), dialog->getHeight());
     dialog->setResizable (false, false);
     dialog->setAlwaysOnTop (true);

@@ -9,7 +9,8 @@
 /** The modal question asked before a modified session is replaced: Don't Save, Cancel or Save. It has the keys of
     every question (QuestionKeys): it opens with the focus ring on Save, Tab and the arrow keys move the ring, Return
     presses the button that shows it and Escape cancels; besides, Ctrl+S saves, Shift+Ctrl+period cancels and
-    Ctrl+D discards. It stays above every window until answered. */
+    Ctrl+D discards. It stays above every window until answered, titled "Session Modified" and tied to the window
+    it is asked over, as the window manager reads them. */
 class SessionHasBeenModifiedDialog : public juce::DialogWindow
 {
 public:
@@ -24,6 +25,7 @@ public:
     SessionHasBeenModifiedDialog();
 
     bool keyPressed (const juce::KeyPress& key) override;
+    void visibilityChanged() override;
     void focusGained (FocusChangeType cause) override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
@@ -42,6 +44,7 @@ public:
 
 private:
     QuestionKeys keys { *this };
+    juce::Component::SafePointer<juce::Component> parent; ///< the window it is asked over, when there is one
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SessionHasBeenModifiedDialog)
 };

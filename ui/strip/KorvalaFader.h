@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/X11Bell.h"
 #include "ui/widgets/QXSlider.h"
 
 #include <memory>
@@ -24,6 +25,7 @@ public:
                                     float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
                                     juce::Slider& slider) override;
         int getSliderThumbRadius (juce::Slider& slider) override;
+        void playAlertSound() override { X11Bell::ring(); }
 
         /** The top row of the thumb picture for a slider position. */
         int getThumbTop (float sliderPos) const;

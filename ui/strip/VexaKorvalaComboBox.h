@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/X11Bell.h"
 #include "ui/widgets/Filmstrip.h"
 
 #include <memory>
@@ -25,6 +26,7 @@ public:
                                 const juce::String& shortcutKeyText, const juce::Drawable* icon,
                                 const juce::Colour* textColour) override;
         juce::Font getPopupMenuFont() override;
+        void playAlertSound() override { X11Bell::ring(); }
 
     private:
         VexaKorvalaComboBox& owner;

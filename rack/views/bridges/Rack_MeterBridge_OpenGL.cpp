@@ -295,24 +295,50 @@ void Rack_MeterBridge_OpenGL::Check()
     if (state == lastState)
         return;
 
-    if (withOpenGL || state.size() != lastState.size() || state.front() != lastState.front())
-    {
-        RequestFrame();
-    }
-    else
-    {
-        // Only what moved is painted again, as one rectangle: the software renderer draws images through a clip
-        // of many small rectangles slowly, and in places wrongly.
-        juce::Rectangle<int> moved;
+    // What moved, as one rectangle: the software renderer draws images through a clip of many small rectangles
+    // slowly, and in places wrongly. A new layout is the whole bridge.
+    const bool whole = state.size() != lastState.size() || state.front() != lastState.front();
+    juce::Rectangle<int> moved;
 
+    if (whole)
+        moved = getLocalBounds();
+    else
         for (size_t i = 1; i < state.size(); ++i)
             if (state[i] != lastState[i])
                 moved = moved.isEmpty() ? areas[i] : moved.getUnion (areas[i]);
 
+    if (withOpenGL || whole)
+        RequestFrame();
+    else
         repaint (CoverExtra (moved));
-    }
 
     std::swap (state, lastState);
+
+    const SafePointer<Rack_MeterBridge_OpenGL> alive (this);
+    changeWatchers().call (
+        [&] (ChangeWatcher& watcher)
+        {
+            if (alive != nullptr)
+                watcher.bridgeChanged (*this, CoverExtra (moved));
+        });
+}
+
+juce::ListenerList<Rack_MeterBridge_OpenGL::ChangeWatcher>& Rack_MeterBridge_OpenGL::changeWatchers()
+{
+    static juce::ListenerList<ChangeWatcher> watchers;
+    return watchers;
+}
+
+void Rack_MeterBridge_OpenGL::AddChangeWatcher (ChangeWatcher& watcher)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    changeWatchers().add (&watcher);
+}
+
+void Rack_MeterBridge_OpenGL::RemoveChangeWatcher (ChangeWatcher& watcher)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    changeWatchers().remove (&watcher);
 }
 
 void Rack_MeterBridge_OpenGL::RequestFrame()
@@ -822,6 +848,7 @@ void Rack_MeterBridge_OpenGL::paint (juce::Graphics& g)
 
 void Rack_MeterBridge_OpenGL::PaintInto (juce::Component& pictured, juce::Image& picture)
 {
+    juce::Graphics g (picture);
     std::function<void (juce::Component&)> visit = [&] (juce::Component& parent)
     {
         for (auto* child : parent.getChildren())
@@ -829,20 +856,27 @@ void Rack_MeterBridge_OpenGL::PaintInto (juce::Component& pictured, juce::Image&
             if (! child->isVisible())
                 continue;
 
-            if (auto* bridge = dynamic_cast<Rack_MeterBridge_OpenGL*> (child); bridge != nullptr && bridge->withOpenGL)
-            {
-                const auto area = pictured.getLocalArea (bridge, bridge->getLocalBounds());
-                juce::Graphics g (picture);
-                g.reduceClipRegion (area);
-                g.setOrigin (area.getPosition());
-                bridge->PaintPicture (g);
-            }
+            if (auto* bridge = dynamic_cast<Rack_MeterBridge_OpenGL*> (child))
+                bridge->PaintOver (pictured, g);
 
             visit (*child);
         }
     };
 
     visit (pictured);
+}
+
+void Rack_MeterBridge_OpenGL::PaintOver (juce::Component& pictured, juce::Graphics& g)
+{
+    const auto area = pictured.getLocalArea (this, getLocalBounds());
+
+    if (! withOpenGL || ! g.clipRegionIntersects (area))
+        return;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area);
+    g.setOrigin (area.getPosition());
+    PaintPicture (g);
 }
 
 const juce::Image& Rack_MeterBridge_OpenGL::GetStaticArt (float scale)

@@ -52,6 +52,21 @@ public:
         OpenGL that shows inside it, as the screen shows it: the framework paints nothing of an OpenGL component
         into such a picture, leaving black where it lies. Message thread only. */
     static void PaintInto (juce::Component& pictured, juce::Image& picture);
+    /** Paints this bridge, when it draws with OpenGL, into a graphics context whose origin is that of a component
+        holding it, as PaintInto does. */
+    void PaintOver (juce::Component& pictured, juce::Graphics& g);
+
+    /** Hears of every bridge whose picture changes, wherever it shows: what keeps a picture of a window up to date
+        (a dialog that dims a picture of the window it covers). Message thread only. */
+    struct ChangeWatcher
+    {
+        virtual ~ChangeWatcher() = default;
+        /** The bridge shows something new in an area of its own. */
+        virtual void bridgeChanged (Rack_MeterBridge_OpenGL& bridge, juce::Rectangle<int> area) = 0;
+    };
+
+    static void AddChangeWatcher (ChangeWatcher& watcher);
+    static void RemoveChangeWatcher (ChangeWatcher& watcher);
 
     bool IsOpenGL() const override { return true; }
     /** Whether this bridge draws with OpenGL (else with 2D graphics). */
@@ -122,6 +137,8 @@ protected:
     int modeLocation = -1, positionLocation = -1, colourLocation = -1, texCoordLocation = -1, samplerLocation = -1;
 
 private:
+    static juce::ListenerList<ChangeWatcher>& changeWatchers();
+
     /** Asks for a check once the values now arriving are in and at least frameMs after the last check, unless
         one is due as early already. */
     void ScheduleCheck (double frameMs);

@@ -1,5 +1,6 @@
 #include "Rack_DialogWindow.h"
 
+#include "rack/views/bridges/Rack_FaderBridge.h"
 #include "rack/views/bridges/Rack_MeterBridge_OpenGL.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 #include "ui/prompt/AsyncModal.h"
@@ -63,16 +64,20 @@ Rack_DialogWindow::Rack_DialogWindow (juce::Component& ownerComponent, const juc
     if (below != nullptr && below->getScreenBounds() == owner.getScreenBounds())
         dialogBelow = below;
 
-    // What lies below has no picture when it has no area; then there is nothing to paint the bridges into.
-    if (dialogBelow != nullptr || ! juce::Desktop::canUseSemiTransparentWindows())
+    if (dialogBelow != nullptr)
     {
-        auto& shown = dialogBelow != nullptr ? *dialogBelow : owner;
-        backdrop = shown.createComponentSnapshot (shown.getLocalBounds());
+        setOpaque (true);
+    }
+    else if (! juce::Desktop::canUseSemiTransparentWindows())
+    {
+        // An owner of no area has no picture; then there is nothing to paint the bridges into.
+        backdrop = owner.createComponentSnapshot (owner.getLocalBounds());
 
         if (backdrop.isValid())
         {
-            Rack_MeterBridge_OpenGL::PaintInto (shown, backdrop);
+            Rack_MeterBridge_OpenGL::PaintInto (owner, backdrop);
             setOpaque (true);
+            Rack_MeterBridge_OpenGL::AddChangeWatcher (*this);
         }
     }
 
@@ -93,6 +98,7 @@ Rack_DialogWindow::Rack_DialogWindow (juce::Component& ownerComponent, const juc
 
 Rack_DialogWindow::~Rack_DialogWindow()
 {
+    Rack_MeterBridge_OpenGL::RemoveChangeWatcher (*this);
     clearContentComponent();
     panel.onResized = nullptr;
     panel.setLookAndFeel (nullptr);
@@ -180,8 +186,7 @@ void Rack_DialogWindow::Finish()
 
     // The window system's focus event for the window below comes later and would not bring the focus back to
     // the control the user left.
-    if (auto* below = dynamic_cast<Rack_DialogWindow*> (dialogBelow.getComponent());
-        below != nullptr && below->GetField() != nullptr)
+    if (auto* below = dialogBelow.getComponent(); below != nullptr && below->GetField() != nullptr)
     {
         // Back in the dialog below, its text is selected, so what the user types next replaces it.
         below->FocusField();
@@ -252,10 +257,52 @@ bool Rack_DialogWindow::IsCommandKey (const juce::KeyPress& key, int keyCode, bo
 
 void Rack_DialogWindow::paint (juce::Graphics& g)
 {
-    if (backdrop.isValid())
+    if (auto* below = dialogBelow.getComponent())
+        below->PaintFace (g);
+    else if (backdrop.isValid())
         g.drawImageAt (backdrop, 0, 0);
 
     g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::dimming));
+}
+
+void Rack_DialogWindow::PaintFace (juce::Graphics& g)
+{
+    paint (g);
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setOrigin (content.getPosition());
+    content.paintEntireComponent (g, true);
+}
+
+void Rack_DialogWindow::bridgeChanged (Rack_MeterBridge_OpenGL& bridge, juce::Rectangle<int> area)
+{
+    if (! owner.isParentOf (&bridge))
+        return;
+
+    // A fader bridge's values, in boxes above it, follow its faders.
+    auto changed = owner.getLocalArea (&bridge, area);
+
+    if (auto* labelled = dynamic_cast<Rack_FaderBridge*> (bridge.getParentComponent()))
+        changed = changed.withTop (owner.getLocalArea (labelled, labelled->getLocalBounds()).getY());
+
+    changed = changed.getIntersection (owner.getLocalBounds());
+
+    if (changed.isEmpty())
+        return;
+
+    // The framework paints nothing of a bridge drawn with OpenGL into a picture; the bridge draws itself there.
+    auto picture = owner.createComponentSnapshot (changed, true, 1.0f);
+    {
+        juce::Graphics g (picture);
+        g.setOrigin (-changed.getPosition());
+        bridge.PaintOver (owner, g);
+    }
+    {
+        juce::Graphics g (backdrop);
+        g.drawImageAt (picture, changed.getX(), changed.getY());
+    }
+
+    // A dialog asked from this one lies inside it and paints what this one shows.
+    repaint (changed);
 }
 
 void Rack_DialogWindow::closeButtonPressed()

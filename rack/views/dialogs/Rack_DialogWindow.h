@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/prompt/PromptService.h"
+#include "rack/views/bridges/Rack_MeterBridge_OpenGL.h"
 #include "rack/views/dialogs/Rack_DialogContent.h"
 #include "rack/views/dialogs/Rack_DialogLabel.h"
 #include "rack/views/framework/Rack_KeyboardFocus.h"
@@ -17,7 +18,8 @@
     a title strip, a keyboard-focus overlay, and buttons that end the modal run.
 
     Where the desktop cannot show half-transparent windows, the dialog dims a picture of the owner taken when it
-    opens, so the owner stays visible behind it.
+    opens, so the owner stays visible behind it; the meter and fader bridges in it go on moving there, as each
+    bridge's change is drawn into the picture. A dialog asked from inside another one dims what that one shows.
 
     A dialog is made by its caller and shown with Show, through the prompt service like every question of the
     program, which returns at once: once the dialog ends, its completion reads its results and the dialog goes. No
@@ -25,7 +27,10 @@
     framework's close or Escape ends it with 0; so does the owner going away (a rack window closing) and a close
     from outside (a quit), so a completion reads 0 as Cancel and runs no operation. Message thread only.
 */
-class Rack_DialogWindow : public juce::DialogWindow, public juce::Button::Listener, private juce::ComponentListener
+class Rack_DialogWindow : public juce::DialogWindow,
+                          public juce::Button::Listener,
+                          private juce::ComponentListener,
+                          private Rack_MeterBridge_OpenGL::ChangeWatcher
 {
 public:
     ~Rack_DialogWindow() override;
@@ -136,6 +141,10 @@ private:
 
     /** Takes the picture of the part kept live again, when it changed. */
     void RefreshLivePart();
+    /** Draws the bridge's change into the picture of the owner. */
+    void bridgeChanged (Rack_MeterBridge_OpenGL& bridge, juce::Rectangle<int> area) override;
+    /** What the dialog shows without the dialogs opened from it: the dimmed owner and the panel. */
+    void PaintFace (juce::Graphics& g);
 
     juce::Component& owner;
     juce::Component::SafePointer<juce::Component> ownerAlive;
@@ -143,9 +152,9 @@ private:
     Rack_DialogContent panel;
     Rack_TextButton titleStrip;
     Rack_KeyboardFocus focusOverlay;
-    juce::Image backdrop;
+    juce::Image backdrop; ///< the picture of the owner the dialog dims, where it dims one
     /** The dialog this one was opened from, over the same area, whose window holds this one. */
-    juce::Component::SafePointer<juce::Component> dialogBelow;
+    juce::Component::SafePointer<Rack_DialogWindow> dialogBelow;
     juce::Component::SafePointer<juce::Component> livePart;
     juce::Image livePicture;
     /** The control that had the keyboard focus when the dialog showed. */

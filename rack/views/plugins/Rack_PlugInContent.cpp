@@ -3,10 +3,18 @@
 #include "rack/client/Rack_PlugInImages.h"
 #include "rack/client/Rack_Session.h"
 #include "rack/views/framework/Rack_Document.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
 
 Rack_PlugInContent::Rack_PlugInContent (Rack_Document& documentToUse)
     : document (documentToUse)
 {
+    // A box stands where an editor would: the page says why.
+    notice.setText ("The editors show where the mixer runs, in its own windows.", juce::dontSendNotification);
+    notice.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::small, Rack_LookAndFeel::TextStyle::light));
+    notice.setJustificationType (juce::Justification::centred);
+    notice.setColour (juce::Label::textColourId, Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
+    notice.setInterceptsMouseClicks (false, false);
+    addChildComponent (notice);
 }
 
 Rack_PlugInContent::~Rack_PlugInContent()
@@ -88,12 +96,20 @@ void Rack_PlugInContent::LayoutViews()
         y += view->getHeight() + 30;
     }
 
+    notice.setVisible (! views.empty());
+
     setSize (width, juce::jmax (viewHeight, y));
 }
 
-void Rack_PlugInContent::childBoundsChanged (juce::Component*)
+void Rack_PlugInContent::childBoundsChanged (juce::Component* child)
 {
-    LayoutViews();
+    if (child != &notice)
+        LayoutViews();
+}
+
+void Rack_PlugInContent::resized()
+{
+    notice.setBounds (0, 0, getWidth(), 30);
 }
 
 void Rack_PlugInContent::mouseDown (const juce::MouseEvent& event)

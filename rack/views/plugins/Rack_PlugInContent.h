@@ -10,7 +10,7 @@ class Rack_Document;
 
 /** The plug-ins of the selected channel as views (Rack_PlugInView) one below the other, 30 pixels apart and
     centred, for a scrolling viewport; dragging moves the content. Used when the plug-ins' editors cannot be
-    shown (the mixer server runs elsewhere). */
+    shown (the mixer server runs elsewhere), which a line above the views says. */
 class Rack_PlugInContent : public juce::Component
 {
 public:
@@ -24,6 +24,7 @@ public:
     void LayoutViews();
 
     void childBoundsChanged (juce::Component* child) override;
+    void resized() override;
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;
 
@@ -32,6 +33,7 @@ private:
                   const juce::Image* icon);
 
     Rack_Document& document;
+    juce::Label notice; ///< why the page shows no editor, above the views
     std::map<std::pair<int, int>, std::unique_ptr<Rack_PlugInView>> views;
     int viewWidth = 40, viewHeight = 40;
     juce::Point<int> mouseAtPress, positionAtPress;
@@ -44,4 +46,5 @@ public:
 private:
     /** The view of a slot, or null. */
     Rack_PlugInView* GetView (int channel, int slot) const;
+    const juce::Label& GetNotice() const noexcept { return notice; }
 };

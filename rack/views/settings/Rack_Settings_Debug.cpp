@@ -74,6 +74,18 @@ Rack_Settings_Debug::Rack_Settings_Debug (Rack_Document& documentToUse)
     korvalaButton->addListener (this);
     addAndMakeVisible (*korvalaButton);
 
+    // The button opens this program's mixer window, which never shows the mixer of another program the rack
+    // follows: the page says so then.
+    korvalaNote = std::make_unique<juce::Label> (
+        "KORVALA note", "Opens this program's own mixer window. The rack follows another program's mixer, whose "
+                        "window shows where that program runs.");
+    korvalaNote->setFont (
+        Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::small, Rack_LookAndFeel::TextStyle::light));
+    korvalaNote->setJustificationType (juce::Justification::centredLeft);
+    korvalaNote->setColour (juce::Label::textColourId, Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
+    korvalaNote->setMinimumHorizontalScale (1.0f);
+    addChildComponent (*korvalaNote);
+
     FillChannelCounts();
 
     emulationChooser->addItem ("OFF", Rack_Preferences::kEmulationOff);
@@ -236,6 +248,12 @@ void Rack_Settings_Debug::selectionChanged()
     resized();
 }
 
+void Rack_Settings_Debug::UpdateKorvalaNote()
+{
+    const auto* client = GetDocument().client;
+    korvalaNote->setVisible (client != nullptr && client->HasServer() && ! client->IsServerInProcess());
+}
+
 void Rack_Settings_Debug::comboBoxChanged (juce::ComboBox* comboBox)
 {
     auto& document = GetDocument();
@@ -318,6 +336,10 @@ void Rack_Settings_Debug::resized()
 {
     using Grid = Rack_SettingsGrid;
     korvalaButton->setBounds (Grid::ControlAt (Grid::RowY (0)));
+    korvalaNote->setBounds (korvalaButton->getRight() + Grid::captionX, korvalaButton->getY(),
+                            juce::jmax (0, getWidth() - korvalaButton->getRight() - 2 * Grid::captionX),
+                            korvalaButton->getHeight());
+    UpdateKorvalaNote();
     int y = Grid::RowY (1);
     Grid::PlaceRow (*serverCaption, *serverChooser, y);
 

@@ -10,7 +10,8 @@ class Rack_TextButton;
 
 /** The developers' settings page (settings tab 4, no header tab): which mixer server the rack uses, the channel
     count while offline, an emulated monitor size, the rack typeface with a font test, and "KORVALA", which opens
-    the mixer window. Message thread only. */
+    this program's mixer window; while the rack follows another program's mixer, a line beside the button says
+    that the window is not that mixer's. Message thread only. */
 class Rack_Settings_Debug : public Rack_Section, public juce::Button::Listener, public juce::ComboBox::Listener
 {
 public:
@@ -61,6 +62,10 @@ private:
     std::unique_ptr<juce::TextButton> minusButton;
     std::unique_ptr<juce::TextButton> plusButton;
     std::unique_ptr<Rack_TextButton> korvalaButton;
+    std::unique_ptr<juce::Label> korvalaNote;
+
+    /** Shows the line beside "KORVALA" while the rack follows a mixer that is not this program's. */
+    void UpdateKorvalaNote();
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Settings_Debug)
 
@@ -76,4 +81,5 @@ private:
     juce::Label& GetFontOffsetCaption() const noexcept { return *fontOffsetCaption; }
     juce::Button& GetMinusButton() const noexcept { return *minusButton; }
     Rack_TextButton& GetKorvalaButton() const noexcept { return *korvalaButton; }
+    juce::Label& GetKorvalaNote() const noexcept { return *korvalaNote; }
 };

@@ -66,8 +66,9 @@ void Rack_PortSnapshots::MixerTreeChanged()
 {
     UnsubscribeAll();
     volumesPath = GetMixerPaths().GetRootChildPath (kPropSnapshot, "volumes");
-    Subscribe (volumesPath);
-    // Asked at once as well, so the waiting button does not stand for a whole poll interval.
+    // The mixer gives the volumes only when asked (a subscription of them is refused with an error in the log):
+    // asked at once, so the waiting button does not stand for a whole poll interval, and then at every tick.
+    Listen (volumesPath);
     Get (volumesPath);
 }
 

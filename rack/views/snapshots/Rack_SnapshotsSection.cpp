@@ -200,10 +200,30 @@ juce::String Rack_SnapshotsSection::SnapshotPart (const juce::String& path)
     return Rack_Utils::SplitFolderAndName (path, folder, name) ? name : juce::String();
 }
 
+juce::String Rack_SnapshotsSection::ShownSnapshot() const
+{
+    auto* model = Model();
+
+    if (model == nullptr)
+        return {};
+
+    const auto primed = model->GetPrimedSnapshot();
+    return primed.isNotEmpty() ? primed : model->GetCurrentSnapshot();
+}
+
+void Rack_SnapshotsSection::ShowSnapshot (const juce::String& name)
+{
+    SelectSnapshot (name);
+
+    // A snapshot made a moment ago can be named before the list shows it: it is selected when it arrives.
+    const auto part = SnapshotPart (name);
+    awaitedSnapshot = part.isNotEmpty() && ! snapshotNames.contains (part) ? name : juce::String();
+}
+
 void Rack_SnapshotsSection::selectionChanged()
 {
     ReloadLists();
-    SelectSnapshot (Model() != nullptr ? Model()->GetCurrentSnapshot() : juce::String());
+    SelectSnapshot (ShownSnapshot());
 
     if (GetDocument().selection.GetPage() == Rack_Selection::kPageSnapshots)
     {
@@ -228,19 +248,27 @@ void Rack_SnapshotsSection::PathChanged (const juce::String& path, const juce::v
 {
     UpdateControls();
 
+    // The list shows what a recall loads, whoever chose it (this rack, another client, MIDI): the primed snapshot,
+    // else the current one. A primed name cleared elsewhere leaves the folder shown, with no snapshot chosen in it.
     if (path == snapshotPath)
     {
-        if (auto* model = Model())
-        {
-            const auto current = model->GetCurrentSnapshot();
-            SelectSnapshot (current);
-
-            // A snapshot made a moment ago can be named before the list shows it: it is selected when it arrives.
-            const auto part = SnapshotPart (current);
-            awaitedSnapshot = part.isNotEmpty() && ! snapshotNames.contains (part) ? current : juce::String();
-        }
+        ShowSnapshot (ShownSnapshot());
     }
-    else if (path == primedPath || path == dirtyPath)
+    else if (path == primedPath)
+    {
+        if (const auto primed = Model() != nullptr ? Model()->GetPrimedSnapshot() : juce::String(); primed.isNotEmpty())
+        {
+            ShowSnapshot (primed);
+        }
+        else if (snapshotList->getSelectedRow() >= 0)
+        {
+            const juce::ScopedValueSetter<bool> quiet (quietSelection, true);
+            snapshotList->deselectAllRows();
+        }
+
+        UpdateControls();
+    }
+    else if (path == dirtyPath)
     {
         UpdateControls();
     }

@@ -22,8 +22,9 @@ class Rack_TextButton;
     column that shows the current and primed snapshots, steps through them and recalls.
 
     The user's selecting a snapshot primes it on the server, selecting a folder clears the primed name, and
-    "RECALL" or Return recalls the primed snapshot. The section's own selections (following the server's names,
-    reloading the lists) change nothing on the server. Every change goes through the rack's snapshots model, which posts it and
+    "RECALL" or Return recalls the primed snapshot. The lists show what a recall loads: they follow the primed
+    snapshot whoever primes it (another client too), else the current one. The section's own selections (following
+    the server's names, reloading the lists) change nothing on the server. Every change goes through the rack's snapshots model, which posts it and
     changes its list at once; while visible the section polls that list every 2000 ms and asks the server for a
     new one while nothing changed. While nothing reaches the mixer, every operation that would change the
     snapshots is refused with a message and changes nothing; one the mixer refuses is said with its reason, and
@@ -204,6 +205,10 @@ private:
     void SaveCurrentSnapshot (std::function<void()> saved);
     /** Asks for a new title of the selected folder or snapshot and renames it. */
     void Rename (Operation operation, bool folder);
+    /** The snapshot the lists show as chosen, the one a recall loads: the primed snapshot, else the current one. */
+    juce::String ShownSnapshot() const;
+    /** Selects a snapshot, or selects it once the list shows it. */
+    void ShowSnapshot (const juce::String& name);
     /** The snapshot part of "folder/snapshot"; empty for any other name. */
     static juce::String SnapshotPart (const juce::String& path);
 

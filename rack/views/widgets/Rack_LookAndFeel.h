@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop/X11Bell.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The look of every rack window: a palette of 63 numbered colours, eleven font sizes in one typeface family,
@@ -143,6 +145,8 @@ public:
 
     //==============================================================================
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
+    /** Input refused (a tap under a question) rings the display's bell, never a BEL byte in the log. */
+    void playAlertSound() override { X11Bell::ring(); }
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

@@ -156,8 +156,14 @@ TEST_F (CMxPortSnapshotsTest, ImportWithoutAppendReplacesAllLocalSnapshots)
 {
     make ({ "001 - Old/001 - O" });
     make (exportFolder.getChildFile ("Live"), { "000 - X/001 - P", "Live/001 - Q", "Loose" });
+    root().SetSnapshot ("001 - Old/001 - O", true);
+    root().SetPrimedSnapshot ("001 - Old/001 - O", true);
 
     ASSERT_EQ (importSet ("Documents", "Live", false), kMxSuccess);
+
+    // The names the mixer held were of snapshots that are in the Trash now.
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "");
+    EXPECT_EQ (root().GetStringValue (kPropPrimedSnapshot), "");
 
     EXPECT_EQ (tree(), juce::StringArray ({ "000 - X/001 - P=000 - X/001 - P", "Live/001 - Q=Live/001 - Q" }));
     EXPECT_EQ (trashedNames(), juce::StringArray ("Snapshots"));
@@ -169,8 +175,12 @@ TEST_F (CMxPortSnapshotsTest, ImportWithAppendAddsTheSetUnderTheNextFolderNumber
 {
     make ({ "000 - A/001 - O", "004 - B/" });
     make (exportFolder.getChildFile ("Live"), { "000 - X/001 - P", "Live/001 - Q" });
+    root().SetSnapshot ("000 - A/001 - O", true);
+    root().SetPrimedSnapshot ("000 - A/001 - O", true);
 
     ASSERT_EQ (importSet ("Documents", "Live", true), kMxSuccess);
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "000 - A/001 - O") << "appended: what was there stays";
+    EXPECT_EQ (root().GetStringValue (kPropPrimedSnapshot), "000 - A/001 - O");
 
     EXPECT_EQ (tree(), juce::StringArray ({ "000 - A/001 - O=000 - A/001 - O", "004 - B/",
                                             "005 - X/001 - P=000 - X/001 - P", "006 - Live/001 - Q=Live/001 - Q" }));

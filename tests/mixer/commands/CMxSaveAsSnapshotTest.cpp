@@ -7,6 +7,9 @@
 #include "platform/paths/Rack_Utils.h"
 #include "platform/text/BoundedDocument.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace
 {
 class SaveAsSnapshotTest : public EngineTest
@@ -260,6 +263,28 @@ TEST_F (SaveAsSnapshotTest, ASaveThatCannotHappenSaysWhy)
         EXPECT_TRUE (reasons[0].startsWith ("Unable to save snapshot \"" + juce::String (name) + "\": " + reason))
             << reasons[0];
     }
+
+    // A write the disk cuts short (here a file size limit, whose signal is ignored as a full disk raises none)
+    // names the snapshot the user asked for, not the hidden file the program wrote it into first.
+    rlimit before {};
+    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &before), 0);
+    const rlimit small { 1024, before.rlim_max };
+    const auto previous = std::signal (SIGXFSZ, SIG_IGN);
+    CMxFailureLog::Take();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &small), 0);
+    const auto result = save ("F/002 - B");
+    ::setrlimit (RLIMIT_FSIZE, &before);
+    std::signal (SIGXFSZ, previous);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ (result, kMxErrCommand);
+    const auto reasons = CMxFailureLog::Take();
+    ASSERT_EQ (reasons.size(), 1);
+    EXPECT_TRUE (reasons[0].startsWith ("Unable to save snapshot \"F/002 - B\": cannot save "
+                                        + snapshots.getChildFile ("F/002 - B.vexamix").getFullPathName() + ": "))
+        << reasons[0];
+    EXPECT_FALSE (reasons[0].contains (".korvala-aside")) << reasons[0];
+    EXPECT_FALSE (snapshots.getChildFile ("F/002 - B.vexamix").exists());
 }
 
 // A name beginning with a dot would never be listed, and one like the program's own aside items would be taken

@@ -299,12 +299,12 @@ TEST_F (InputTest, ReloadedPhantomPowerStaysOffUntilConfirmedAfterTheReload)
     EXPECT_EQ (question.title, "+48V Enabled In Session");
     EXPECT_EQ (question.message, "Channel 2 currently has +48v disabled, but +48v is enabled for this channel in the "
                                  "session you are loading. Do you want to enable +48v for this channel?");
-    EXPECT_EQ (question.buttons, juce::StringArray ({ "OK", "Cancel" }));
+    EXPECT_EQ (question.buttons, juce::StringArray ({ "Cancel", "OK" })) << "Cancel first, so it has the focus";
     EXPECT_EQ (question.icon, PromptService::Icon::warning);
     EXPECT_EQ (testAccess (prompts()).getNumHeldQuestions(), 1);
     EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, 1, 3), 0u) << "nothing powered before the answer";
 
-    ASSERT_TRUE (testAccess (prompts()).answerHeldQuestion (1));
+    ASSERT_TRUE (testAccess (prompts()).answerHeldQuestion (0));
     EXPECT_FALSE (mic.GetBoolValue (kProp48VEnable)) << "Cancel leaves it off";
     EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, 1, 3), 0u);
 
@@ -319,9 +319,9 @@ TEST_F (InputTest, ReloadedPhantomPowerStaysOffUntilConfirmedAfterTheReload)
         if (quit)
             PromptService::closeOpenPrompts();
         else
-            ASSERT_TRUE (testAccess (prompts()).answerHeldQuestion (0));
+            ASSERT_TRUE (testAccess (prompts()).answerHeldQuestion (1));
 
-        testAccess (prompts()).answerHeldQuestion (0); // the quit's question is closed: a late click does nothing
+        testAccess (prompts()).answerHeldQuestion (1); // the quit's question is closed: a late click does nothing
         EXPECT_EQ (mic.GetBoolValue (kProp48VEnable), ! quit) << "quit " << quit;
         EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, 1, 3), quit ? 0u : 1u) << "quit " << quit;
         ASSERT_EQ (mic.SetBoolValue (kProp48VEnable, false, 0), kMxSuccess);

@@ -240,7 +240,11 @@ TEST (JucePromptService, EveryQuestionIsAnsweredByKeyboardWithEscapeAsCancel)
     const juce::StringArray okCancel { "OK", "Cancel" }, continueCancel { "Continue", "Cancel" };
     const QuestionByKeys::Question questions[] = {
         { "message", { "OK" }, "OK", "OK", asked ("Session Not Opened", { "OK" }) },
-        { "phantom-power", okCancel, "OK", "Cancel", asked ("+48V Enabled In Session", okCancel) },
+        { "phantom-power",
+          { "Cancel", "OK" },
+          "Cancel",
+          "Cancel",
+          asked ("+48V Enabled In Session", { "Cancel", "OK" }) },
         { "mixdown-mode", okCancel, "OK", "Cancel", asked ("Korvala - Enter Mixdown Mode", okCancel) },
         { "newer-session", okCancel, "OK", "Cancel", asked ("Korvala", okCancel) },
         { "io-configuration", continueCancel, "Continue", "Cancel", asked ("Korvala", continueCancel) },
@@ -592,4 +596,53 @@ TEST (JucePromptService, SaveAsAsksBeforeReplacingTheFileOfTheTypedNameAndEscape
     }
 
     EXPECT_EQ (existing.loadFileAsString(), "earlier");
+}
+
+// A click that an open question refuses rings the display's bell: the program's standard output, which is its
+// log, gets no BEL byte for it.
+TEST (JucePromptService, ARefusedClickWritesNoBellToTheStandardOutput)
+{
+    const ScopedJucePrompts prompts;
+    const ScopedProgramLook look;
+    const ModalWatchdog watchdog;
+    WorkWindow window;
+    XInput input;
+    ASSERT_TRUE (input.isOpen());
+    SessionHasBeenModifiedDialog::installInPromptService();
+
+    // Blocked clicks still reach the desktop's mouse listeners, after the question has refused them.
+    struct Presses : juce::MouseListener
+    {
+        void mouseDown (const juce::MouseEvent&) override { ++count; }
+        int count = 0;
+    } presses;
+    juce::Desktop::getInstance().addGlobalMouseListener (&presses);
+
+    const std::function<void()> questions[] = {
+        [] {
+            PromptService::get().askQuestion (PromptService::Icon::warning, "Korvala", "Go on?", { "OK", "Cancel" },
+                                              {});
+        },
+        [] {
+            PromptService::get().askToSaveModifiedSession ("Live Set", {}, { "Save", "Don't Save", "Cancel" }, {});
+        },
+    };
+
+    for (const auto& ask : questions)
+    {
+        ask();
+        ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+        const int before = presses.count;
+        testing::internal::CaptureStdout();
+        input.click (window.getScreenPosition() + juce::Point<int> (5, 5));
+        const bool refused = pumpMessagesUntil ([&] { return presses.count > before; });
+        const auto printed = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE (refused);
+        EXPECT_EQ (printed.find ('\a'), std::string::npos) << "a BEL byte in: " << printed;
+        PromptService::closeOpenPrompts();
+        ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    }
+
+    juce::Desktop::getInstance().removeGlobalMouseListener (&presses);
+    JucePromptService::setSaveModifiedSessionDialog ({});
 }

@@ -277,6 +277,47 @@ TEST_F (Rack_BridgeGuiTest, ADialogOverSomethingOfNoAreaPaintsNoPictureOfIt)
     bridges.clear(); // before the part it lies in
 }
 
+// Under a dialog that dims a picture of the window, the bridges (drawn with OpenGL or in 2D) go on moving: their
+// meters, their fader caps and the values above them show in the picture as a dialog opened now shows them.
+TEST_F (Rack_BridgeGuiTest, UnderADialogTheBridgesGoOnMovingAsADialogOpenedNowShowsThem)
+{
+    setMixer (2, 2);
+    meter (0, 0, -10.0f, -3.0f, true);
+    channelValue (0, kPropFaderLevelTapered, 0.3);
+    window.setSize (1000, 420);
+    auto& withOpenGL = addBridge (true, 0);
+    auto& twoD = addBridge (false, 150);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing(); }));
+    grab (withOpenGL, "bridge-opengl-before-question");
+    grab (twoD, "bridge-2d-before-question");
+
+    for (auto* bridge : { &withOpenGL, &twoD })
+        settle (testAccess (*bridge).GetOpenGLBridge());
+
+    Rack_Question question (window, "UNSAVED CHANGES", "The mix has changes.", { "Cancel", "OK" });
+    const auto before = question.createComponentSnapshot (question.getLocalBounds());
+
+    meter (0, 0, -40.0f, -30.0f, false);
+    channelValue (0, kPropFaderLevelTapered, 0.8);
+
+    for (auto* bridge : { &withOpenGL, &twoD })
+        settle (testAccess (*bridge).GetOpenGLBridge());
+
+    const auto live = question.createComponentSnapshot (question.getLocalBounds());
+    writeSnapshot (live, "bridges-moving-under-question");
+    const Rack_Question openedNow (window, "UNSAVED CHANGES", "The mix has changes.", { "Cancel", "OK" });
+    const auto expected = const_cast<Rack_Question&> (openedNow).createComponentSnapshot (openedNow.getLocalBounds());
+
+    for (auto* bridge : { &withOpenGL, &twoD })
+    {
+        SCOPED_TRACE (bridge == &withOpenGL ? "OpenGL" : "2D");
+        const auto area = bridge->getBounds();
+        EXPECT_GT (countDifferingPixels (before.getClippedImage (area), live.getClippedImage (area)), 100)
+            << "the meter and the fader moved under the question";
+        EXPECT_EQ (countDifferingPixels (live.getClippedImage (area), expected.getClippedImage (area)), 0);
+    }
+}
+
 TEST_F (Rack_BridgeGuiTest, ABridgeWhoseMetersAndLayoutChangedShowsWhatANewOneShows)
 {
     setMixer (8, 4);

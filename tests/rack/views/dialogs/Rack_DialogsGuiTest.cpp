@@ -181,6 +181,24 @@ TEST_F (Rack_DialogsGuiTest, QuestionsAnswerTheIndexOfTheButtonAndReturnPressesT
     EXPECT_GT (picture.getPixelAt (5, 5).getRed(), 0);
 }
 
+// Input the open question refuses (what the framework does with a click or key elsewhere) rings the display's
+// bell: the program's standard output, which is its log, gets no BEL byte for it.
+TEST_F (Rack_DialogsGuiTest, RefusedInputWritesNoBellToTheStandardOutput)
+{
+    std::string printed;
+    WhenModal<Rack_Question> refuse (
+        [&] (Rack_Question& question)
+        {
+            testing::internal::CaptureStdout();
+            question.inputAttemptWhenModal();
+            printed = testing::internal::GetCapturedStdout();
+            press (question, escapeKey);
+        });
+    EXPECT_EQ (ask (owner, "Delete Snapshot", "Are you sure?", { "Cancel", "OK" }), 0);
+    ASSERT_TRUE (refuse.hasRun());
+    EXPECT_EQ (printed.find ('\a'), std::string::npos) << "a BEL byte in: " << printed;
+}
+
 TEST_F (Rack_DialogsGuiTest, ReturnPressesTheLastButtonUnlessTheUserMovedTheFocusToAnother)
 {
     const juce::StringArray buttons { "Don't Save", "Cancel", "Save" };

@@ -8,4 +8,5 @@ struct Rack_PlugInContent::TestAccess
     Rack_PlugInContent& self;
 
     Rack_PlugInView* GetView (int channel, int slot) const { return self.GetView (channel, slot); }
+    const juce::Label& GetNotice() const { return self.GetNotice(); }
 };

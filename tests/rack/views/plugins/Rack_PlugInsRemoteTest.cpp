@@ -15,6 +15,8 @@
 #include "rack/views/plugins/Rack_PlugInContent.h"
 #include "rack/views/plugins/Rack_PlugIns.h"
 #include "rack/views/plugins/Rack_PlugInsViewport.h"
+#include "rack/views/settings/Rack_Settings_Debug.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
 #include "rack/views/widgets/Rack_BlinkManager.h"
 #include "rack/views/widgets/Rack_Images.h"
 
@@ -78,6 +80,25 @@ TEST (Rack_PlugInsRemoteTest, AMixerInAnotherProcessShowsIconsAndKeepsThePresetF
     juce::Graphics pageGraphics (page);
     plugIns.paintEntireComponent (pageGraphics, false);
     writeSnapshot (page, "plugin-page-remote-engine");
+
+    // The page says why it shows a box where an editor would be, and the debug page that "KORVALA" opens this
+    // program's mixer window, not the one of the mixer the rack follows.
+    const auto& notice = testAccess (*content).GetNotice();
+    EXPECT_TRUE (notice.isVisible());
+    EXPECT_LT (notice.getBottom(), view->getY() + 1);
+    EXPECT_EQ (notice.getText(), "The editors show where the mixer runs, in its own windows.");
+    Rack_Settings_Debug debugPage (document);
+    debugPage.setBounds (0, 0, 1440, 800);
+    EXPECT_TRUE (testAccess (debugPage).GetKorvalaNote().isVisible());
+    EXPECT_TRUE (testAccess (debugPage).GetKorvalaNote().getText().contains ("another program's mixer"))
+        << testAccess (debugPage).GetKorvalaNote().getText();
+    {
+        juce::Image debugPicture (juce::Image::ARGB, 1440, 800, true);
+        juce::Graphics g (debugPicture);
+        g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::panelBackground));
+        debugPage.paintEntireComponent (g, false);
+        writeSnapshot (debugPicture, "debug-page-remote-engine");
+    }
 
     // Preset files: saved, moved into a folder and deleted by the other process's mixer.
     const auto folder = CMxEffect::GetPresetsFolder ("Vexa Delay");

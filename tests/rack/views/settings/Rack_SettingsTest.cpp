@@ -429,6 +429,8 @@ TEST (Rack_SettingsDebug, KorvalaOpensTheMixerWindowThroughTheApplication)
     Rack_Document document (&testAccess (application).GetSession(), &application.GetClient(),
                             &testAccess (application).GetPreferences(), &testAccess (application).GetBlinkManager());
     Rack_Settings_Debug page (document);
+    page.setBounds (0, 0, 1440, 800);
+    EXPECT_FALSE (testAccess (page).GetKorvalaNote().isVisible()) << "no mixer of another program is followed";
     testAccess (page).GetKorvalaButton().triggerClick();
     pumpPendingMessages();
     EXPECT_EQ (application.requests, 0) << "a document without its application reaches no window";

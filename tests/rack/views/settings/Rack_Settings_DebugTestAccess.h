@@ -14,4 +14,5 @@ struct Rack_Settings_Debug::TestAccess
     juce::Label& GetFontOffsetCaption() const { return self.GetFontOffsetCaption(); }
     juce::Button& GetMinusButton() const { return self.GetMinusButton(); }
     Rack_TextButton& GetKorvalaButton() const { return self.GetKorvalaButton(); }
+    juce::Label& GetKorvalaNote() const { return self.GetKorvalaNote(); }
 };

@@ -769,3 +769,176 @@ TEST_F (Rack_SnapshotsGuiTest, ASaveTheMixerRefusesIsSaidWithItsReasonAndMarksNo
         "Unable to save snapshot \"001 - Show/002 - Verse 2\""))
         << rack->GetClient().GetMixerLog().GetLines().joinIntoString ("\n");
 }
+
+// Another client of the mixer primes a snapshot: the rack's lists show it in place of the row tapped before, so
+// RECALL loads the row the list shows.
+TEST_F (Rack_SnapshotsGuiTest, ASnapshotAnotherClientPrimesIsTheRowShownAndTheOneRecalled)
+{
+    makeSnapshots ({ "001 - Show/005 - Two", "001 - Show/001 - One" });
+    selectSnapshot ("001 - Show/001 - One");
+    ASSERT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropPrimedSnapshot) == "001 - Show/001 - One"; }));
+    ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
+
+    juce::StreamingSocket other;
+    ASSERT_TRUE (other.connect ("127.0.0.1", server->getPort(), 5000));
+    const std::string prime = "set /PrimedSnapshot/value \"001 - Show/005 - Two\"";
+    ASSERT_EQ (other.write (prime.c_str(), (int) prime.size() + 1), (int) prime.size() + 1);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return model().GetPrimedSnapshot() == "001 - Show/005 - Two"; }));
+    EXPECT_EQ (section->GetSnapshotList().GetSelectedText(), "005 - Two");
+    EXPECT_EQ (testAccess (*section).GetPrimedNameLabel().getText(), "005 - Two");
+    EXPECT_EQ (serverValue (kPropPrimedSnapshot), "001 - Show/005 - Two") << "the rack primed nothing back";
+
+    click ("RECALL");
+    EXPECT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropSnapshot) == "001 - Show/005 - Two"; }))
+        << serverValue (kPropSnapshot);
+
+    // What the mixer refuses the other client goes to that client: this rack's LOG page holds only its own reasons.
+    const std::string refused = R"(post / {"command": "deleteSnapshot", "snapshotName": "009 - None/001 - Gone"})";
+    ASSERT_EQ (other.write (refused.c_str(), (int) refused.size() + 1), (int) refused.size() + 1);
+    std::string heard;
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            char bytes[4096];
+
+            while (other.waitUntilReady (true, 0) == 1)
+            {
+                const int read = other.read (bytes, (int) sizeof (bytes), false);
+
+                if (read <= 0)
+                    break;
+
+                heard.append (bytes, (size_t) read);
+            }
+
+            return heard.find ("\"result\"") != std::string::npos;
+        }))
+        << "the mixer answered the other client";
+    ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
+    EXPECT_FALSE (rack->GetClient().GetMixerLog().GetLines().joinIntoString ("\n").contains ("009 - None"))
+        << rack->GetClient().GetMixerLog().GetLines().joinIntoString ("\n");
+}
+
+// IMPORT ALL with "Replace" sends every snapshot there was to the Trash: the current and primed names no longer
+// name snapshots, the mix is held by no file, and SAVE cannot make the replaced snapshot again beside the set.
+TEST_F (Rack_SnapshotsGuiTest, AfterAReplacingImportNoReplacedSnapshotIsCurrentOrPrimed)
+{
+    makeSnapshots ({ "001 - Show/001 - Intro" });
+    const auto sets = home.getHome().getChildFile ("Documents/Brenmoor/Exported Snapshots");
+    WhenModal<Rack_PortSnapshots> exportDialog (
+        [] (Rack_PortSnapshots& port)
+        {
+            replace (testAccess<Rack_SaveAs> (port).GetNameEditor(), "Live");
+            testAccess<Rack_SaveAs> (port).GetSaveButton().triggerClick();
+        },
+        [] (Rack_PortSnapshots& port)
+        {
+            return testAccess (port).GetWaitingButton() == nullptr
+                   && testAccess<Rack_SaveAs> (port).GetNameEditor()->isBeingEdited();
+        });
+    click ("EXPORT ALL");
+    ASSERT_TRUE (exportDialog.hasRunAndClosed());
+    ASSERT_TRUE (
+        pumpMessagesUntil ([&] { return sets.getChildFile ("Live/001 - Show/001 - Intro.vexamix").existsAsFile(); }));
+
+    // A snapshot the set does not hold is current and primed when the set replaces them all.
+    makeSnapshots ({ "002 - Encore/001 - Outro" });
+    selectSnapshot ("002 - Encore/001 - Outro");
+    ASSERT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropPrimedSnapshot) == "002 - Encore/001 - Outro"; }));
+    ASSERT_EQ (serverValue (kPropSnapshot), "002 - Encore/001 - Outro");
+    ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
+
+    WhenModal<Rack_PortSnapshots> importDialog (
+        [] (Rack_PortSnapshots& port)
+        {
+            const int row = testAccess<Rack_SaveAs> (port).GetShownNames().indexOf ("Live");
+            ASSERT_GE (row, 0);
+            testAccess<Rack_SaveAs> (port).GetNameList().selectRow (row);
+            port.listRowDoubleClicked (testAccess<Rack_SaveAs> (port).GetNameList(), row);
+        },
+        [] (Rack_PortSnapshots& port) { return testAccess (port).GetWaitingButton() == nullptr; });
+    Answer replaceAll ("Replace");
+    click ("IMPORT ALL");
+    ASSERT_TRUE (importDialog.hasRunAndClosed() && replaceAll.answered());
+    ASSERT_TRUE (pumpMessagesUntil ([] { return files() == juce::StringArray ("001 - Show/001 - Intro"); }))
+        << files().joinIntoString (", ");
+
+    EXPECT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropSnapshot).isEmpty(); }))
+        << serverValue (kPropSnapshot);
+    EXPECT_EQ (serverValue (kPropPrimedSnapshot), "");
+    EXPECT_TRUE (root().GetBoolValue (kPropDirty)) << "no file holds the mix";
+    ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
+    section->UpdateControls();
+    EXPECT_EQ (testAccess (*section).GetCurrentNameLabel().getText(), "-");
+    EXPECT_EQ (testAccess (*section).GetPrimedNameLabel().getText(), "-");
+    EXPECT_TRUE (testAccess (*rack).GetSession().dirty.Get());
+    EXPECT_FALSE (testAccess (*section).GetButton ("SAVE")->isEnabled());
+
+    section->SaveSnapshot();
+    pumpMessagesToSeeNothingHappens (300);
+    EXPECT_EQ (files(), juce::StringArray ("001 - Show/001 - Intro")) << "the replaced snapshot is not made again";
+}
+
+// A recall the mixer refuses (the snapshot's file does not parse) is said with the reason; behind that message the
+// info strip and the page name the snapshot that is still loaded, with the changes the mix still holds.
+TEST_F (Rack_SnapshotsGuiTest, BehindARefusedRecallTheInfoStripNamesTheSnapshotStillLoaded)
+{
+    makeSnapshots ({ "001 - Show/002 - Broken", "001 - Show/001 - Intro" });
+    ASSERT_TRUE (Rack_Utils::GetSnapshotsFolder (false)
+                     .getChildFile ("001 - Show/002 - Broken.vexamix")
+                     .replaceWithText ("<mixer_tree"));
+    auto* info = dynamic_cast<Rack_InfoSection*> (content().FindSection ("Info Section"));
+    ASSERT_NE (info, nullptr);
+    ASSERT_EQ (testAccess (*info).GetSnapshotText(), "Intro");
+
+    selectSnapshot ("001 - Show/002 - Broken");
+    ASSERT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropPrimedSnapshot) == "001 - Show/002 - Broken"; }));
+    makeMixDirty();
+    ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
+
+    juce::String message, stripBehind, currentBehind;
+    bool dirtyBehind = false;
+    Answer dontSave ("Don't Save");
+    WhenModal<Rack_Question> refused (
+        [&] (Rack_Question& question)
+        {
+            message = testAccess (question).GetMessageLabel().getText();
+            stripBehind = testAccess (*info).GetSnapshotText();
+            currentBehind = testAccess (*section).GetCurrentNameLabel().getText();
+            dirtyBehind = testAccess (*rack).GetSession().dirty.Get();
+            writeSnapshot (grabScreenArea (content().getScreenBounds()), "rack-snapshots-recall-refused");
+            testAccess (question).GetButton (0).triggerClick();
+        },
+        [] (Rack_Question& question) { return question.GetTitleStrip().getButtonText() == "RECALL SNAPSHOT"; });
+    click ("RECALL");
+    ASSERT_TRUE (dontSave.answered());
+    ASSERT_TRUE (refused.hasRunAndClosed());
+    EXPECT_TRUE (message.startsWith ("The snapshot \"001 - Show/002 - Broken\" was not recalled.")) << message;
+    EXPECT_EQ (stripBehind, "Intro");
+    EXPECT_EQ (currentBehind, "001 - Intro");
+    EXPECT_TRUE (dirtyBehind) << "the changes are still in the mix, and the strip shows them";
+    EXPECT_EQ (serverValue (kPropSnapshot), "001 - Show/001 - Intro");
+    EXPECT_TRUE (root().GetBoolValue (kPropDirty));
+}
+
+// The import and export dialogs ask the mixer for its volumes and sets, which it gives only when asked: opening
+// one leaves nothing in the rack's log.
+TEST_F (Rack_SnapshotsGuiTest, OpeningTheImportOrExportDialogLeavesTheLogAsItWas)
+{
+    makeSnapshots ({ "001 - Show/001 - Intro" });
+    const auto& log = rack->GetClient().GetMixerLog();
+
+    for (const auto* button : { "EXPORT ALL", "IMPORT ALL" })
+    {
+        SCOPED_TRACE (button);
+        const auto before = log.GetLines();
+        WhenModal<Rack_PortSnapshots> dialog ([] (Rack_PortSnapshots& port) { port.exitModalState (0); },
+                                              [] (Rack_PortSnapshots& port)
+                                              { return testAccess (port).GetWaitingButton() == nullptr; });
+        click (button);
+        ASSERT_TRUE (dialog.hasRunAndClosed());
+        EXPECT_TRUE (testAccess (*rack).GetSession().IsConnected());
+        ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
+        EXPECT_EQ (log.GetLines(), before) << log.GetLines().joinIntoString ("\n");
+    }
+}

@@ -362,17 +362,31 @@ TEST_F (Rack_SnapshotsSectionGuiTest, OnlyTheUsersTapsPrimeNotAStartTheMixersNam
     EXPECT_EQ (snapshots.GetPrimedSnapshot(), "002 - Set 3/011 - Song 11");
 }
 
-// What a recall loads is what the list shows as chosen: the section selects the current snapshot itself when the
-// page shows again, and a tap on that row primes it even though it was selected already.
+// What a recall loads is what the list shows as chosen: the primed snapshot, whoever primed it, else the current
+// one, which the section selects itself; a tap on that row primes it even though it was selected already.
 TEST_F (Rack_SnapshotsSectionGuiTest, ATapOnTheSelectedRowPrimesItSoARecallLoadsTheRowShown)
 {
     snapshots.MixerTreeChanged();
-    load ({ "001 - A/001 - X", "001 - A/002 - Y" });
+    load ({ "001 - A/001 - X", "001 - A/002 - Y", "002 - B/005 - Z" });
+    const auto primedPath = client.mixerPaths.GetRootValuePath (kPropPrimedSnapshot);
     client.DispatchValue (client.mixerPaths.GetRootValuePath (kPropSnapshot), "001 - A/001 - X");
     select ("001 - A", "002 - Y");
     ASSERT_EQ (snapshots.GetPrimedSnapshot(), "001 - A/002 - Y");
 
-    // Back on the page: the current row is selected, Y still primed.
+    // Back on the page: the primed row is selected.
+    section->selectionChanged();
+    EXPECT_EQ (section->GetSnapshotList().GetSelectedText(), "002 - Y");
+
+    // Another client primes a snapshot of another folder, then clears the primed name: the list follows, and
+    // with nothing primed shows the folder with no snapshot chosen; back on the page, the current one.
+    client.DispatchValue (primedPath, "002 - B/005 - Z");
+    EXPECT_EQ (testAccess (*section).GetFolderList().GetSelectedText(), "002 - B");
+    EXPECT_EQ (section->GetSnapshotList().GetSelectedText(), "005 - Z");
+    EXPECT_EQ (testAccess (*section).GetPrimedNameLabel().getText(), "005 - Z");
+    client.DispatchValue (primedPath, "");
+    EXPECT_EQ (section->GetSnapshotList().getSelectedRow(), -1);
+    EXPECT_EQ (testAccess (*section).GetFolderList().GetSelectedText(), "002 - B");
+    EXPECT_EQ (snapshots.GetPrimedSnapshot(), "") << "the section's own selections prime nothing";
     section->selectionChanged();
     ASSERT_EQ (section->GetSnapshotList().GetSelectedText(), "001 - X");
 
@@ -473,7 +487,8 @@ TEST_F (Rack_SnapshotsSectionGuiTest, AnOperationTheMixerRefusesIsSaidAndWhatFol
 }
 
 // A recall the mixer refuses sends its errors before the current name read back, the old one: the page says so
-// with the mixer's reason. A read-back without errors is a recall done, and says nothing.
+// with the mixer's reason, and behind that message the mix shows the changes it still holds, before the mixer's
+// flag is read back. A read-back without errors is a recall done, and says nothing.
 TEST_F (Rack_SnapshotsSectionGuiTest, ARecallTheMixerRefusesIsSaidWithItsReason)
 {
     snapshots.MixerTreeChanged();
@@ -482,9 +497,22 @@ TEST_F (Rack_SnapshotsSectionGuiTest, ARecallTheMixerRefusesIsSaidWithItsReason)
     client.DispatchValue (current, "001 - A/001 - X");
 
     select ("001 - A", "002 - Y");
+    session.dirty.Set (true, false);
+    juce::String asked;
+    auto dontSave = answer ("Don't Save", asked);
     section->RecallSnapshot();
+    ASSERT_TRUE (dontSave->hasRunAndClosed());
+    EXPECT_FALSE (session.dirty.Get()) << "a recall clears the modified mark at once";
+
     juce::String message;
-    auto notRecalled = answer ("OK", message);
+    bool modifiedBehind = false;
+    auto notRecalled = std::make_unique<WhenModal<Rack_Question>> (
+        [&] (Rack_Question& question)
+        {
+            message = testAccess (question).GetMessageLabel().getText();
+            modifiedBehind = session.dirty.Get();
+            testAccess (question).GetButton (0).triggerClick();
+        });
     client.GetMixerLog().Add ("ERROR: Unable to recall snapshot \"001 - A/002 - Y\": it does not parse");
     client.GetMixerLog().Add ("ERROR: Unable to set value for /Snapshot.  status = -5");
     client.DispatchValue (current, "001 - A/001 - X");
@@ -492,6 +520,8 @@ TEST_F (Rack_SnapshotsSectionGuiTest, ARecallTheMixerRefusesIsSaidWithItsReason)
     EXPECT_EQ (message, "The snapshot \"001 - A/002 - Y\" was not recalled.\n\n"
                         "Unable to recall snapshot \"001 - A/002 - Y\": it does not parse");
     EXPECT_EQ (snapshots.GetCurrentSnapshot(), "001 - A/001 - X");
+    EXPECT_TRUE (modifiedBehind) << "the mix still holds its changes";
+    session.dirty.Set (false, false);
 
     select ("001 - A", "002 - Y");
     section->RecallSnapshot();
@@ -499,4 +529,110 @@ TEST_F (Rack_SnapshotsSectionGuiTest, ARecallTheMixerRefusesIsSaidWithItsReason)
     pumpPendingMessages();
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "a recall done asks nothing";
     EXPECT_EQ (snapshots.GetCurrentSnapshot(), "001 - A/002 - Y");
+}
+
+// Behind the message that says the mixer refused an operation, the lists show the snapshots as the mixer has them:
+// what the rack showed at once, before the mixer answered, has gone by the time the message shows.
+TEST_F (Rack_SnapshotsSectionGuiTest, BehindARefusalTheListsShowNothingOfTheRefusedChange)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> start;
+        const char* refusal;
+    };
+
+    const auto typeAndSave = [] (Rack_SaveAs& dialog)
+    {
+        replace (testAccess (dialog).GetNameEditor(), "Z");
+        testAccess (dialog).GetSaveButton().triggerClick();
+    };
+    const auto typeAndRename = [] (Rack_GetStringDialog& dialog)
+    {
+        replace (dialog.GetTextLabel(), "Chorus");
+        testAccess (dialog).GetOkButton()->triggerClick();
+    };
+    const auto moveTo = [] (const char* position)
+    {
+        return [position] (Rack_Move& dialog)
+        {
+            replace (testAccess (dialog).GetPositionEditor(), position);
+            clickMove (dialog);
+        };
+    };
+
+    const Case cases[] = {
+        { "save as",
+          [&]
+          {
+              WhenModal<Rack_SaveAs> dialog (typeAndSave);
+              section->SaveSnapshotAs();
+              ASSERT_TRUE (dialog.hasRunAndClosed());
+          },
+          R"({"command": "saveAsSnapshot", "snapshotName": "001 - A/003 - Z", "result": -4})" },
+        { "rename",
+          [&]
+          {
+              WhenModal<Rack_GetStringDialog> dialog (typeAndRename);
+              section->RenameSnapshot();
+              ASSERT_TRUE (dialog.hasRunAndClosed());
+          },
+          R"({"command": "moveSnapshot", "origName": "001 - A/002 - Y", "newName": "001 - A/002 - Chorus",
+              "shuffle": false, "result": -4})" },
+        { "delete",
+          [&]
+          {
+              juce::String question;
+              auto sure = answer ("OK", question);
+              section->DeleteSnapshot();
+              ASSERT_TRUE (sure->hasRunAndClosed());
+          },
+          R"({"command": "deleteSnapshot", "snapshotName": "001 - A/002 - Y", "result": -4})" },
+        { "move",
+          [&]
+          {
+              WhenModal<Rack_Move> dialog (moveTo ("7"));
+              section->MoveSnapshot();
+              ASSERT_TRUE (dialog.hasRunAndClosed());
+          },
+          R"({"command": "moveSnapshot", "origName": "001 - A/002 - Y", "newName": "001 - A/007 - Y",
+              "shuffle": false, "result": -4})" },
+        { "move folder",
+          [&]
+          {
+              WhenModal<Rack_Move> dialog (moveTo ("5"));
+              section->MoveFolder();
+              ASSERT_TRUE (dialog.hasRunAndClosed());
+          },
+          R"({"command": "moveSnapshot", "origName": "001 - A", "newName": "005 - A", "shuffle": false,
+              "result": -4})" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        load ({ "001 - A/001 - X", "001 - A/002 - Y", "002 - B/001 - W" });
+        select ("001 - A", "002 - Y");
+        const auto before = names();
+        const auto folders = testAccess (*section).GetFolderNames();
+        const auto shownSnapshots = testAccess (*section).GetSnapshotNames();
+
+        c.start();
+        ASSERT_NE (names(), before) << "the rack shows the change before the mixer answers";
+
+        juce::StringArray listedBehind, foldersBehind, snapshotsBehind;
+        WhenModal<Rack_Question> refused (
+            [&] (Rack_Question& question)
+            {
+                listedBehind = names();
+                foldersBehind = testAccess (*section).GetFolderNames();
+                snapshotsBehind = testAccess (*section).GetSnapshotNames();
+                testAccess (question).GetButton (0).triggerClick();
+            });
+        mixerAnswers (c.refusal);
+        ASSERT_TRUE (refused.hasRunAndClosed());
+        EXPECT_EQ (listedBehind, before);
+        EXPECT_EQ (foldersBehind, folders);
+        EXPECT_EQ (snapshotsBehind, shownSnapshots);
+    }
 }
