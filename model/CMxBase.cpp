@@ -110,7 +110,8 @@ bool valuesEqual (int valueType, const void* a, const void* b) noexcept
         case kPTObjectID:
         case kPTObjectType: return CMxValueBuffer::GetInt (a) == CMxValueBuffer::GetInt (b);
         case kPTPointer: return CMxValueBuffer::GetPointer (a) == CMxValueBuffer::GetPointer (b);
-        default: return false; // text, 64-bit values and name lists always count as changed
+        case kPTString: return std::strcmp (static_cast<const char*> (a), static_cast<const char*> (b)) == 0;
+        default: return false;
     }
 }
 
@@ -306,7 +307,13 @@ int CMxBase::SetPropertyValue (int propertyId, const void* value, uint32_t flags
     if (clamp)
         clampValue (info, working);
 
-    if (testUnchanged && info.valueType != kPTString && info.valueType != kPTInt64 && info.valueType != kPTNameList)
+    // Texts other than a name, 64-bit values and name lists always count as changed: they may name something to
+    // load or run again (a preset, a snapshot, an application command). A name is a stored text like any other.
+    const bool comparable =
+        propertyId == kPropName
+        || (info.valueType != kPTString && info.valueType != kPTInt64 && info.valueType != kPTNameList);
+
+    if (testUnchanged && comparable)
     {
         alignas (8) char current[kMxValueBufferSize];
 
@@ -341,7 +348,7 @@ int CMxBase::ProcessPropertyChange (int propertyId, const void* value, uint32_t 
         if (! walk.objectDestroyed)
             EndWalk (walk);
 
-        return stored == kMxPending ? (int) kMxSuccess : stored;
+        return stored == kMxPending || stored == kMxUnchanged ? (int) kMxSuccess : stored;
     }
 
     return FinishPropertyChange (propertyId, value, &before, walk);
@@ -693,6 +700,10 @@ int CMxBase::GetPropertyDefault (int, void*)
 
 bool CMxBase::IsPersistentProperty (int propertyId)
 {
+    // The name, and the isolate state while sessions keep it, are written by WriteXmlProperties of every object.
+    if (propertyId == kPropName || (propertyId == kPropIsolate && MixerServer::ShouldSaveIsolateState()))
+        return true;
+
     const auto* info = CMxPropertyTable::GetInfo (propertyId);
     return info != nullptr && (info->flags & kPFPersistent) != 0;
 }
