@@ -277,7 +277,8 @@ TEST (CMxNtwk_MapsTest, ValuesConvertByValueType)
         // A pointer shows as the number that stands for its object, never as its address.
         { kPropEffect1, [] (void* b) { CMxValueBuffer::PutInt64 (b, 0x123456789LL); },
           CMxPointerHandles::handleOf (reinterpret_cast<const void*> ((juce::pointer_sized_int) 0x123456789LL)), "" },
-        { kPropDeviceHwID, [] (void* b) { CMxValueBuffer::PutInt64 (b, 1LL << 40); }, {}, "1099511627776" },
+        { kPropDeviceHwID, [] (void* b) { CMxValueBuffer::PutInt64 (b, 1LL << 40); }, (juce::int64) (1LL << 40),
+          "1099511627776" },
         { kPropSampleRateListGetNames, [] (void* b) { CMxValueBuffer::PutInt64 (b, 0); }, {}, "" },
     };
 
@@ -318,7 +319,7 @@ TEST_F (CMxNtwk_ServerTest, GetDescribesEveryValueType)
         { "MicImpedance", "int", 1200 },
         { "effect.0/Power", "bool", false },
         { "effect.0/Instance", "pointer", CMxPointerHandles::handleOf (&pointee) },
-        { "ClockMasterHwId", "int", {} },
+        { "ClockMasterHwId", "int", (juce::int64) 32768 },
     };
 
     for (const auto& [name, type, value] : expected)
@@ -433,12 +434,12 @@ TEST_F (CMxNtwk_ServerTest, SetsApplyByValueType)
         // Text is cut at byte 1023 without splitting a character.
         { "set /mixer_0/input_0/Name/value \"" + longName.toStdString() + "\"", "/mixer_0/input_0/Name/value",
           longName.substring (0, 511), [&] { return channel->GetName() == longName.substring (0, 511); } },
-        // 64-bit values arrive whole; they are not echoed as updates, so the set is answered with what it set, as
-        // is a set of a command property.
+        // 64-bit values arrive whole, and are answered with the value then held: an application command, once run,
+        // reads as none.
         { "set /mixer_0/input_0/ClockMasterHwId/value 1099511660544", "/mixer_0/input_0/ClockMasterHwId/value",
           (juce::int64) 1099511660544LL,
           [&] { return channel->GetInt64Value (kPropClockMasterHwId) == (1LL << 40) + 32768; } },
-        { "set /AppCommand/value 5", "/AppCommand/value", 5, nullptr },
+        { "set /AppCommand/value 5", "/AppCommand/value", (juce::int64) 0, nullptr },
     };
 
     for (const auto& c : cases)
@@ -522,6 +523,37 @@ TEST_F (CMxNtwk_ServerTest, ASetThatCannotTakeEffectIsRefusedAndChangesNothing)
     // Well-formed numbers still set.
     client.send ("set /mixer_0/input_0/Gain/value -0.5e1");
     EXPECT_EQ ((double) client.nextData ("/mixer_0/input_0/Gain/value"), -5.0);
+}
+
+// A 64-bit value is read like any other, and a set is answered with the value it left: one of another kind (a number
+// with a fraction or an exponent, a text) sets nothing and is answered with the value held, and an integer beyond 64
+// bits is refused with its reason, never cut to the nearest 64-bit one.
+TEST_F (CMxNtwk_ServerTest, SixtyFourBitValuesAreAnsweredWithWhatTheyHold)
+{
+    auto client = connect();
+    const auto path = juce::String ("/mixer_0/input_0/ClockMasterHwId/value");
+    EXPECT_EQ (json (client.get (path)), "32768");
+    EXPECT_EQ (json (client.get ("/mixer_0/input_0/ClockMasterHwId")["value"]), "32768");
+
+    for (const auto* text : { "562949953449984.0", "5.62949953449984e+14", "\"562949953449984\"", "true" })
+    {
+        client.send ("set " + path.toStdString() + " " + text);
+        EXPECT_EQ (json (client.nextData (path)), "32768") << text;
+    }
+
+    for (const auto* text : { "18446744073709551616", "99999999999999999999999", "-9223372036854775809" })
+    {
+        client.send ("set " + path.toStdString() + " " + text);
+        EXPECT_EQ (client.nextLog(), "ERROR: Unable to set value for " + path + ": \"" + text + "\" is beyond 64 bits");
+    }
+
+    EXPECT_EQ (channel->GetInt64Value (kPropClockMasterHwId), 32768);
+
+    client.send ("set " + path.toStdString() + " 562949953449984");
+    EXPECT_EQ (json (client.nextData (path)), "562949953449984");
+    EXPECT_EQ (channel->GetInt64Value (kPropClockMasterHwId), 562949953449984LL);
+    EXPECT_EQ (json (client.get (path)), "562949953449984");
+    EXPECT_TRUE (client.staysQuiet());
 }
 
 // A value text that is malformed (a text without its closing quote, an object that does not parse, no value at all)
@@ -746,8 +778,10 @@ TEST_F (CMxNtwk_ServerTest, SubscribersGetCoalescedUpdatesAndTheSetterItsEcho)
     EXPECT_FALSE (update["parameters"].hasProperty ("cmdID"));
     EXPECT_EQ ((double) update["data"], 4.5);
 
-    // A 64-bit property reaches no subscriber; an object subscription follows its children's meters.
+    // A 64-bit property is answered as it is, but its changes reach no subscriber; an object subscription follows
+    // its children's meters.
     watcher.send ("subscribe /mixer_0/input_0/ClockMasterHwId");
+    EXPECT_EQ (json (watcher.nextData ("/mixer_0/input_0/ClockMasterHwId/value")), "32768");
     EXPECT_EQ (channel->SetInt64Value (kPropClockMasterHwId, 32769, 0), kMxSuccess);
     EXPECT_TRUE (watcher.staysQuiet());
 
