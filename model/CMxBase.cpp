@@ -8,6 +8,7 @@
 #include "model/GlobalSettings.h"
 #include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
+#include "model/PostedCommandAnswer.h"
 #include "model/SessionXmlNames.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/BoundedDocument.h"
@@ -1397,17 +1398,32 @@ int CMxBase::LoadFromXmlInPlace (juce::XmlElement& element, bool create)
     // element then, into the object found again by its id (it may have gone meanwhile).
     if (MixerServer::GetWarnNewerVersion() && HasNewerXmlVersion (element, create))
     {
+        // A caller that can answer later (a network peer's set) hears the outcome once the user has answered.
+        struct Load
+        {
+            std::optional<int> outcome;
+            PostedCommandAnswer::Answer answerLater;
+        };
+
         MixerServer::SetWarnNewerVersion (false);
         auto copy = std::make_shared<juce::XmlElement> (element);
-        auto outcome = std::make_shared<std::optional<int>>();
+        auto load = std::make_shared<Load>();
         MixerServer::AskToLoadNewerSession (
-            [id = objectId, copy, create, outcome] (bool ok)
+            [id = objectId, copy, create, load] (bool ok)
             {
                 auto* object = ok ? MixerServer::FindObjectById (id) : nullptr;
-                *outcome = object != nullptr ? object->ReadXmlTree (*copy, create) : (int) kMxErrSession;
+                load->outcome = object != nullptr ? object->ReadXmlTree (*copy, create) : (int) kMxErrSession;
                 MixerServer::SetWarnNewerVersion (true);
+
+                if (const auto answer = std::exchange (load->answerLater, nullptr))
+                    answer (*load->outcome);
             });
-        return outcome->value_or (kMxPending);
+
+        if (load->outcome.has_value())
+            return *load->outcome;
+
+        load->answerLater = PostedCommandAnswer::Defer();
+        return kMxPending;
     }
 
     return ReadXmlTree (element, create);

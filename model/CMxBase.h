@@ -213,7 +213,8 @@ public:
         compared with the classes that will read them: when one is newer and the newer-version warning is
         allowed, the user is asked once and the call answers at once, kMxPending while the question is open (a
         property setter that answers it stores and announces nothing): OK loads the element then, into the object
-        of this id if it is still there, and Cancel changes nothing. Otherwise, on a copy
+        of this id if it is still there, and Cancel changes nothing. A call inside a PostedCommandAnswer scope takes
+        its answer and gives it, once, with the outcome (kMxErrSession for Cancel). Otherwise, on a copy
         of the element: UpgradeXml, ReadXmlProperties, and each child "mixer_object" in document order, of a
         type this object can hold, into an existing child (create false: for a mixer the one with the
         element's hardware id, else the child of that type and relative index) or a new one from the object
