@@ -26,8 +26,8 @@ juce::String kindOf (CMxBase& object)
         kind << (mixer->GetIntValue (kPropMultiUnitOrder) != 0 ? " follows" : " leads");
 
     for (const auto id : { kPropIOType, kPropStereo })
-        kind << " " << (object.GetPropertyValue (id, value.data()) == kMxSuccess ? CMxValueBuffer::GetInt (value.data())
-                                                                                  : -1);
+        kind << " "
+             << (object.GetPropertyValue (id, value.data()) == kMxSuccess ? CMxValueBuffer::GetInt (value.data()) : -1);
 
     return kind;
 }
@@ -58,8 +58,12 @@ CMxValueBuffer changedValue (int propertyId, const CMxValueBuffer& held)
     switch (info.valueType)
     {
         case kPTBoolean: CMxValueBuffer::PutBool (value.data(), ! CMxValueBuffer::GetBool (held.data())); break;
-        case kPTInt: CMxValueBuffer::PutInt (value.data(), (int32_t) step (CMxValueBuffer::GetInt (held.data()))); break;
-        case kPTFloat: CMxValueBuffer::PutFloat (value.data(), (float) step (CMxValueBuffer::GetFloat (held.data()))); break;
+        case kPTInt:
+            CMxValueBuffer::PutInt (value.data(), (int32_t) step (CMxValueBuffer::GetInt (held.data())));
+            break;
+        case kPTFloat:
+            CMxValueBuffer::PutFloat (value.data(), (float) step (CMxValueBuffer::GetFloat (held.data())));
+            break;
         case kPTInt64: CMxValueBuffer::PutInt64 (value.data(), CMxValueBuffer::GetInt64 (held.data()) + 1); break;
         case kPTString: CMxValueBuffer::PutString (value.data(), CMxValueBuffer::GetString (held.data()) + "x"); break;
         default: ADD_FAILURE() << "a stored property of value type " << info.valueType;
