@@ -8,6 +8,7 @@
 #include "model/GlobalSettings.h"
 #include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
+#include "model/PostedCommandAnswer.h"
 #include "model/SessionXmlNames.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/BoundedDocument.h"
@@ -110,7 +111,8 @@ bool valuesEqual (int valueType, const void* a, const void* b) noexcept
         case kPTObjectID:
         case kPTObjectType: return CMxValueBuffer::GetInt (a) == CMxValueBuffer::GetInt (b);
         case kPTPointer: return CMxValueBuffer::GetPointer (a) == CMxValueBuffer::GetPointer (b);
-        default: return false; // text, 64-bit values and name lists always count as changed
+        case kPTString: return std::strcmp (static_cast<const char*> (a), static_cast<const char*> (b)) == 0;
+        default: return false;
     }
 }
 
@@ -306,7 +308,13 @@ int CMxBase::SetPropertyValue (int propertyId, const void* value, uint32_t flags
     if (clamp)
         clampValue (info, working);
 
-    if (testUnchanged && info.valueType != kPTString && info.valueType != kPTInt64 && info.valueType != kPTNameList)
+    // Texts other than a name, 64-bit values and name lists always count as changed: they may name something to
+    // load or run again (a preset, a snapshot, an application command). A name is a stored text like any other.
+    const bool comparable =
+        propertyId == kPropName
+        || (info.valueType != kPTString && info.valueType != kPTInt64 && info.valueType != kPTNameList);
+
+    if (testUnchanged && comparable)
     {
         alignas (8) char current[kMxValueBufferSize];
 
@@ -341,7 +349,7 @@ int CMxBase::ProcessPropertyChange (int propertyId, const void* value, uint32_t 
         if (! walk.objectDestroyed)
             EndWalk (walk);
 
-        return stored == kMxPending ? (int) kMxSuccess : stored;
+        return stored == kMxPending || stored == kMxUnchanged ? (int) kMxSuccess : stored;
     }
 
     return FinishPropertyChange (propertyId, value, &before, walk);
@@ -693,6 +701,10 @@ int CMxBase::GetPropertyDefault (int, void*)
 
 bool CMxBase::IsPersistentProperty (int propertyId)
 {
+    // The name, and the isolate state while sessions keep it, are written by WriteXmlProperties of every object.
+    if (propertyId == kPropName || (propertyId == kPropIsolate && MixerServer::ShouldSaveIsolateState()))
+        return true;
+
     const auto* info = CMxPropertyTable::GetInfo (propertyId);
     return info != nullptr && (info->flags & kPFPersistent) != 0;
 }
@@ -1386,17 +1398,32 @@ int CMxBase::LoadFromXmlInPlace (juce::XmlElement& element, bool create)
     // element then, into the object found again by its id (it may have gone meanwhile).
     if (MixerServer::GetWarnNewerVersion() && HasNewerXmlVersion (element, create))
     {
+        // A caller that can answer later (a network peer's set) hears the outcome once the user has answered.
+        struct Load
+        {
+            std::optional<int> outcome;
+            PostedCommandAnswer::Answer answerLater;
+        };
+
         MixerServer::SetWarnNewerVersion (false);
         auto copy = std::make_shared<juce::XmlElement> (element);
-        auto outcome = std::make_shared<std::optional<int>>();
+        auto load = std::make_shared<Load>();
         MixerServer::AskToLoadNewerSession (
-            [id = objectId, copy, create, outcome] (bool ok)
+            [id = objectId, copy, create, load] (bool ok)
             {
                 auto* object = ok ? MixerServer::FindObjectById (id) : nullptr;
-                *outcome = object != nullptr ? object->ReadXmlTree (*copy, create) : (int) kMxErrSession;
+                load->outcome = object != nullptr ? object->ReadXmlTree (*copy, create) : (int) kMxErrSession;
                 MixerServer::SetWarnNewerVersion (true);
+
+                if (const auto answer = std::exchange (load->answerLater, nullptr))
+                    answer (*load->outcome);
             });
-        return outcome->value_or (kMxPending);
+
+        if (load->outcome.has_value())
+            return *load->outcome;
+
+        load->answerLater = PostedCommandAnswer::Defer();
+        return kMxPending;
     }
 
     return ReadXmlTree (element, create);

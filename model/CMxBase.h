@@ -46,8 +46,9 @@ public:
 
     /** The set pipeline. kSetToDefault takes the class default (unclamped) when there is one; kPTFloat and kPTInt
         values are clamped to the descriptor row's range; an equal value is dropped with 0 unless filter-unchanged
-        is off or one of kSetToDefault, kApplyToAll and kForce is set; strings are cut at byte 1023 on a UTF-8
-        boundary; then ProcessPropertyChange. */
+        is off or one of kSetToDefault, kApplyToAll and kForce is set (texts other than kPropName, 64-bit values and
+        name lists always count as changed); strings are cut at byte 1023 on a UTF-8 boundary; then
+        ProcessPropertyChange. */
     [[nodiscard]] int SetPropertyValue (int propertyId, const void* value, uint32_t flags) override;
 
     /** kMxErrProperty for an id out of range, else DescribeProperty. */
@@ -145,7 +146,8 @@ public:
         number or switch goes back to the value it had, with the values kept in step with it (TakeBackValue), the
         unit is sent it again, a session that was not modified is unmarked again (unless the edit repeated on other
         objects), and the listeners are told the values read back. Answers the store's failure, else the hardware
-        step's result. */
+        step's result. A store that answers kMxPending (the change waits for the user) or kMxUnchanged (nothing was
+        stored) ends the set there with 0: nothing is marked, sent or announced. */
     int ProcessPropertyChange (int propertyId, const void* value, uint32_t flags);
 
     /** Marks the one property whose sets are not sent back to the hardware (on), or clears the mark when it is
@@ -211,7 +213,8 @@ public:
         compared with the classes that will read them: when one is newer and the newer-version warning is
         allowed, the user is asked once and the call answers at once, kMxPending while the question is open (a
         property setter that answers it stores and announces nothing): OK loads the element then, into the object
-        of this id if it is still there, and Cancel changes nothing. Otherwise, on a copy
+        of this id if it is still there, and Cancel changes nothing. A call inside a PostedCommandAnswer scope takes
+        its answer and gives it, once, with the outcome (kMxErrSession for Cancel). Otherwise, on a copy
         of the element: UpgradeXml, ReadXmlProperties, and each child "mixer_object" in document order, of a
         type this object can hold, into an existing child (create false: for a mixer the one with the
         element's hardware id, else the child of that type and relative index) or a new one from the object
@@ -346,7 +349,9 @@ protected:
     /** Gives the object a new incarnation: what it stands for has been replaced. */
     void BeginNewIncarnation() noexcept;
 
-    /** True when a change marks the session dirty: the persistent flag of the descriptor row. */
+    /** True when a change marks the session dirty: a property the object's session element stores. The base
+        answers the persistent flag of the descriptor row, kPropName, and kPropIsolate while sessions keep it;
+        classes add what their WriteXmlProperties writes beyond that, and take out what they do not write. */
     virtual bool IsPersistentProperty (int propertyId);
 
     /** Runs the command carried by an in-process kPropCommands value: the text is parsed as JSON and handed to

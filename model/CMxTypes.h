@@ -105,8 +105,10 @@ enum CMxResult : int32_t
     kMxErrNoDriver = -9,      ///< no driver open
     kMxRemoveCallback = -13,  ///< answered by a property-change callback to be removed
     kMxAbortLoad = -14,       ///< answered by a property setter to abort the session load in progress
-    kMxPending = -15          ///< answered by a property setter whose change goes on once the user has answered a
+    kMxPending = -15,         ///< answered by a property setter whose change goes on once the user has answered a
                               ///< question: nothing is stored or announced now, and the set answers 0
+    kMxUnchanged = -16        ///< answered by a property setter that stored nothing and refuses nothing (a setting
+                              ///< another object holds): the set answers 0 and nothing is marked or announced
 };
 
 //==============================================================================

@@ -28,9 +28,8 @@ int CMxLEDTestCommand::execute (const juce::var& command)
 
     const auto path = command["path"].toString();
     const auto mode = ReadInteger (command, "mode", 0);
-    auto* object = CMxPath::FindObject (path);
 
-    if (object == nullptr || ! mode)
+    if (! mode)
         return kMxErrProperty;
 
     // A mode beyond 32 bits is refused, not cut to another mode.
@@ -40,9 +39,15 @@ int CMxLEDTestCommand::execute (const juce::var& command)
         return kMxErrProperty;
     }
 
-    if (auto* mixer = dynamic_cast<CMxMixer*> (object))
-        MixerServer::GetIdentifySequencer().SetLEDMode ((uint64_t) mixer->GetInt64Value (kPropDeviceHwID),
-                                                        (int32_t) *mode);
+    // Only a mixer has a unit whose LEDs the mode can reach.
+    auto* mixer = dynamic_cast<CMxMixer*> (CMxPath::FindObject (path));
 
+    if (mixer == nullptr)
+    {
+        CMxFailureLog::Report (GetName() + ": \"" + path + "\" names no mixer");
+        return kMxErrProperty;
+    }
+
+    MixerServer::GetIdentifySequencer().SetLEDMode ((uint64_t) mixer->GetInt64Value (kPropDeviceHwID), (int32_t) *mode);
     return kMxSuccess;
 }

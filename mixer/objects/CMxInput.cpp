@@ -847,8 +847,15 @@ bool CMxInput::AcceptXmlProperty (int propertyId, const juce::String&)
 
 bool CMxInput::IsPersistentProperty (int propertyId)
 {
-    if (propertyId == kPropPad && HasPreamp())
-        return true;
-
-    return CMxBase::IsPersistentProperty (propertyId);
+    // What WriteXmlProperties writes beyond the table's persistent rows: the preamp's pad, the custom preamp and its
+    // power, the Hi-Z impedance, and the preset, whose load replaces the inserts the session keeps.
+    switch (propertyId)
+    {
+        case kPropPad:
+        case kPropCustomIntegratedPreamp:
+        case kPropCustomIntegratedPreampPower: return HasPreamp();
+        case kPropHiZImpedance: return HasHiZ();
+        case kPropPreset: return true;
+        default: return CMxBase::IsPersistentProperty (propertyId);
+    }
 }

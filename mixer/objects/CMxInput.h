@@ -165,8 +165,9 @@ public:
     int DescribeChannelStrips (char** description);
 
     /** Loads the channel-strip preset of a name ("[folder/]preset") into the input's insert slots; the input's
-        other settings stay as they were. An empty name, a name that is no plain relative path, and a preset that
-        is missing or no channel strip load nothing and answer 0; otherwise the load's result. */
+        other settings stay as they were. An empty name loads nothing (kMxUnchanged); a name that is no plain
+        relative path, and a preset that is missing or no channel strip, are refused with their reason reported;
+        otherwise the load's result (kMxPending while a newer version's question is open). */
     int LoadChannelStrip (const juce::String& presetName);
 
     //==============================================================================

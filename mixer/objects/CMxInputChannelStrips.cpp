@@ -62,7 +62,7 @@ int CMxInput::LoadChannelStrip (const juce::String& presetName)
 {
     // The empty name is what sessions hold for every input: it loads nothing and is no failure.
     if (presetName.isEmpty())
-        return kMxSuccess;
+        return kMxUnchanged;
 
     // A load that does not happen says why and answers its failure; the input stays as it was.
     const auto refuse = [] (const juce::String& reason, int result)

@@ -368,10 +368,7 @@ int CMxInput::ApplyInputStage (CMxMixer& mixer, int propertyId)
     switch (propertyId)
     {
         case kPropIOType:
-            if (preamp)
-                SendToChannels (kLineParameter, ioType == kLineIOType ? 1u : 0u);
-
-            return kMxSuccess;
+            return preamp ? answer (SendToChannels (kLineParameter, ioType == kLineIOType ? 1u : 0u)) : kMxSuccess;
 
         case kPropPad:
             if (ioType == kMicIOType || ioType == kLineIOType)

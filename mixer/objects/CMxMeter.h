@@ -125,6 +125,8 @@ public:
 protected:
     int GetProperty (int propertyId, void* value) override;
     int SetProperty (int propertyId, const void* value, uint32_t flags) override;
+    /** Nothing: a meter's changes, its name included, leave the session as it was. */
+    bool IsPersistentProperty (int) override { return false; }
 
 public:
     /** One displayed value with its hold and decay timers. */

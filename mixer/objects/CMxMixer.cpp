@@ -198,7 +198,7 @@ int CMxMixer::SetHardwareId (uint64_t id)
         return kMxErrValueRejected;
 
     if (id == hardwareId)
-        return kMxSuccess;
+        return kMxUnchanged;
 
     changeIdentity (hardwareId, id);
 
@@ -886,6 +886,17 @@ int CMxMixer::SetProperty (int propertyId, const void* value, uint32_t flags)
     {
         case kPropASIOSendPreInsert:
         {
+            // A unit that follows the first one of a multi-unit setup takes the first one's send point, whatever
+            // is asked: when it has that one, the set changes nothing.
+            if (auto* leader = FindLeadingMixer())
+            {
+                if (leader->asioSendPreInsert == asioSendPreInsert)
+                    return kMxUnchanged;
+
+                asioSendPreInsert = leader->asioSendPreInsert;
+                return kMxSuccess;
+            }
+
             asioSendPreInsert = CMxValueBuffer::GetInt (value);
 
             if (auto* root = GetRoot(); root != nullptr && GetMultiUnitOrder() == 0)
@@ -896,8 +907,9 @@ int CMxMixer::SetProperty (int propertyId, const void* value, uint32_t flags)
             return kMxSuccess;
         }
 
+        // A 64-channel MADI mixer's id is that of the unit at its place: a set changes nothing.
         case kPropDeviceHwID:
-            return mixerTypeId == kMixerTypeM64 ? kMxSuccess
+            return mixerTypeId == kMixerTypeM64 ? kMxUnchanged
                                                 : SetHardwareId ((uint64_t) CMxValueBuffer::GetInt64 (value));
 
         case kPropPostFaderMetering: postFaderMetering = CMxValueBuffer::GetInt (value); return kMxSuccess;
@@ -908,11 +920,17 @@ int CMxMixer::SetProperty (int propertyId, const void* value, uint32_t flags)
         {
             const auto on = CMxValueBuffer::GetInt (value);
             const auto other = propertyId == kPropAux1SendPostFader ? kPropAux2SendPostFader : kPropAux1SendPostFader;
-            (propertyId == kPropAux1SendPostFader ? aux1SendPostFader : aux2SendPostFader) = on;
+            auto& own = propertyId == kPropAux1SendPostFader ? aux1SendPostFader : aux2SendPostFader;
 
             if ((flags & EditModeFlags::kApplyToAll) != 0)
                 (void) SetBoolValue (other, on != 0, 0);
 
+            // A unit that follows the first one reads the first one's send point: its own, which it saves, may
+            // already be the one asked for.
+            if (own == on)
+                return kMxUnchanged;
+
+            own = on;
             return kMxSuccess;
         }
 
@@ -1012,23 +1030,27 @@ int CMxMixer::ApplyToHardware (int propertyId)
     return kMxSuccess;
 }
 
+CMxMixer* CMxMixer::FindLeadingMixer()
+{
+    auto* root = GetRoot();
+
+    if (root == nullptr || GetMultiUnitOrder() == 0)
+        return nullptr;
+
+    for (int i = root->GetMixerCount() - 1; i >= 0; --i)
+        if (auto* other = root->GetMixer (i);
+            other != nullptr && other != this && other->GetIntValue (kPropMultiUnitOrder) == 0)
+            return other;
+
+    return nullptr;
+}
+
 void CMxMixer::ApplyASIOSendPreInsert()
 {
     SuspendPlugins();
 
-    if (auto* root = GetRoot(); root != nullptr && GetMultiUnitOrder() != 0)
-    {
-        for (int i = root->GetMixerCount() - 1; i >= 0; --i)
-        {
-            auto* other = root->GetMixer (i);
-
-            if (other != nullptr && other != this && other->GetIntValue (kPropMultiUnitOrder) == 0)
-            {
-                asioSendPreInsert = other->asioSendPreInsert;
-                break;
-            }
-        }
-    }
+    if (auto* leader = FindLeadingMixer())
+        asioSendPreInsert = leader->asioSendPreInsert;
 
     // The unit sends to the computer before the inserts: the inputs' chains mark their first plug-in as the send
     // point, otherwise their last; aux buses always mark their last.
@@ -1151,6 +1173,11 @@ int CMxMixer::UpgradeXml (juce::XmlElement& element)
     }
 
     return kMxSuccess;
+}
+
+bool CMxMixer::IsPersistentProperty (int propertyId)
+{
+    return propertyId == kPropTOSLINKType || CMxBase::IsPersistentProperty (propertyId);
 }
 
 bool CMxMixer::AcceptXmlProperty (int propertyId, const juce::String&)

@@ -163,9 +163,13 @@ protected:
     int ReadXmlProperties (const juce::XmlElement& element) override;
     int UpgradeXml (juce::XmlElement& element) override;
     bool AcceptXmlProperty (int propertyId, const juce::String& text) override;
+    /** The TOSLINK type, which sessions keep, besides the table's persistent rows. */
+    bool IsPersistentProperty (int propertyId) override;
 
 private:
     CMxRoot* GetRoot();
+    /** The mixer of unit order 0 when this one follows it in a multi-unit setup; null for the first unit. */
+    CMxMixer* FindLeadingMixer();
     bool IsOnline() const noexcept { return online == 1; }
     int32_t SendDeviceParam (uint32_t parameter, uint32_t value);
     int SetHardwareId (uint64_t hardwareId);

@@ -316,9 +316,11 @@ int CMxOutput::SetProperty (int propertyId, const void* value, uint32_t flags)
             if (ioType != kMonitorIOType)
                 return kMxErrProperty;
 
-            if (ControlsMonitorSettings())
-                GlobalSettings::getInstance()->SetCRMonitorMute (CMxValueBuffer::GetBool (value));
+            // Merged units share the first unit's monitor settings: the others' sets change nothing.
+            if (! ControlsMonitorSettings())
+                return kMxUnchanged;
 
+            GlobalSettings::getInstance()->SetCRMonitorMute (CMxValueBuffer::GetBool (value));
             return kMxSuccess;
 
         case kPropMixToMono:
@@ -434,8 +436,9 @@ int CMxOutput::SetMixInSource (int32_t source, uint32_t flags)
 
 int CMxOutput::SetOutputDestination (int32_t destination, uint32_t flags)
 {
+    // Only a cue output has a destination, as only it reads one.
     if (ioType != kHeadphoneIOType)
-        return kMxSuccess;
+        return kMxErrProperty;
 
     if (destination != -1 && destination != 6 && (destination < 8 || destination > 23))
         return kMxErrValueRejected;
@@ -465,7 +468,7 @@ int CMxOutput::SetMonitorLevel (float levelDb)
         return kMxErrProperty;
 
     if (! ControlsMonitorSettings())
-        return kMxSuccess;
+        return kMxUnchanged;
 
     GlobalSettings::getInstance()->SetCRMonitorLevel (levelDb);
     SetPairPartner (kPropCRMonitorLevelTapered, MonitorLevelToPosition ((float) storedMonitorLevel()));
@@ -478,7 +481,7 @@ int CMxOutput::SetMonitorPosition (float position)
         return kMxErrProperty;
 
     if (! ControlsMonitorSettings())
-        return kMxSuccess;
+        return kMxUnchanged;
 
     monitorPosition = position;
     SetPairPartner (kPropCRMonitorLevel, PositionToMonitorLevel (position));

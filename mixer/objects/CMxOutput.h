@@ -12,7 +12,7 @@ class CMxMixer;
 
     The monitor level reaches the unit in 0.5 dB steps; its 0..1 position follows a 49-step table and is one value
     for the whole process. Where units are merged, only the monitor output of the first unit (or of a lone mixer)
-    writes the monitor preferences. Settings reach the unit as device parameters while the owning mixer is online,
+    writes the monitor preferences; a set of the others' changes nothing, and nobody hears of it. Settings reach the unit as device parameters while the owning mixer is online,
     numbered by the output's hardware index (kPropSynchOut). Message thread only.
 */
 class CMxOutput : public CMxBase

@@ -729,7 +729,18 @@ int CMxRoot::SetProperty (int propertyId, const void* value, uint32_t flags)
             return kMxSuccess;
         }
 
-        case kPropMixMerge: mixMerge = CMxValueBuffer::GetInt (value) == 1; return kMxSuccess;
+        // The stored merge goes to sessions only (reads are worked out from the mixers): the same one changes nothing.
+        case kPropMixMerge:
+        {
+            const bool merge = CMxValueBuffer::GetInt (value) == 1;
+
+            if (merge == mixMerge)
+                return kMxUnchanged;
+
+            mixMerge = merge;
+            return kMxSuccess;
+        }
+
         case kPropPTMode: SetPTMode (CMxValueBuffer::GetInt (value) == 1); return kMxSuccess;
         case kPropMADITxSmux: madiTxSmux = CMxValueBuffer::GetBool (value); return kMxSuccess;
         case kPropMADIRxSmux: madiRxSmux = CMxValueBuffer::GetBool (value); return kMxSuccess;

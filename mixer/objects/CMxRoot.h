@@ -173,8 +173,9 @@ public:
         the first MADI channel block back to 0 when a high rate leaves no room for it. */
     void StoreSampleRate (int32_t rate);
 
-    /** Sends the rate code to every online unit, waits 80 ms, then applies the rate to the driver; a rate a unit
-        refuses answers -3 and leaves the driver as it was. */
+    /** Sends the rate code (for the high rates, which have none, the rate in hertz) to every online unit, waits
+        80 ms, then applies the rate to the driver; an unsupported rate, and one a unit refuses, answers -3 and
+        leaves the driver as it was. */
     int ApplySampleRate (int32_t rate);
 
     /** Applies a new stored rate: plug-ins suspended, driver rate set, units told, channels updated, plug-ins

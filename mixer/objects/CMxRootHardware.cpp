@@ -50,16 +50,12 @@ CVexa2Info* CMxRoot::GetDriver()
 
 int CMxRoot::ApplyToHardware (int propertyId)
 {
-    // A setting a unit refuses answers kMxErrValueRejected, and the root takes it back.
+    // A setting a unit refuses, and a clock source no unit can be told, answers kMxErrValueRejected, and the root
+    // takes it back.
     switch (propertyId)
     {
         case kPropSampleRate: return ApplySampleRate (sampleRate);
-        case kPropClockSource:
-        {
-            // A source without a hardware code is kept as it is; one the units refuse is taken back.
-            const auto applied = ApplyClockSource (clockSource);
-            return ClockSourceToHwCode (clockSource) < 0 ? (int) kMxSuccess : applied;
-        }
+        case kPropClockSource: return ApplyClockSource (clockSource);
         case kPropClipHold: return answer (SendToOnlineMixers (kClipHoldParameter, (uint32_t) GetClipHold(), -1));
         case kPropPeakHold: return answer (SendToOnlineMixers (kPeakHoldParameter, (uint32_t) GetPeakHold(), -1));
         case kPropMaxDelayComp: ApplyDelayCompensation (delayCompSamples); break;
@@ -177,16 +173,17 @@ void CMxRoot::StoreSampleRate (int32_t rate)
 
 int CMxRoot::ApplySampleRate (int32_t rate)
 {
+    if (! IsSampleRateSupported (rate))
+        return kMxErrValueRejected;
+
+    // The units switch by the rate's code; the high rates (176400, 192000) have none and are sent in hertz.
     const auto code = GetSampleRateCode (rate);
-
-    if (code == -1)
-        return kMxSuccess;
-
+    const auto unitValue = code != -1 ? kRateCodeFlag | (uint32_t) code : (uint32_t) rate;
     int32_t sent = 0;
 
     for (int i = 0, n = GetMixerCount(); i < n; ++i)
         if (auto* mixer = FindChild (kMixer, i); isOnline (mixer))
-            if (const auto unitSent = sendUnitClock (mixer, kRateCodeFlag | (uint32_t) code); sent >= 0)
+            if (const auto unitSent = sendUnitClock (mixer, unitValue); sent >= 0)
                 sent = unitSent;
 
     // A unit that refuses the rate leaves the driver at the rate it has.

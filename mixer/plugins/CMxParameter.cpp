@@ -113,6 +113,11 @@ int CMxParameter::GetProperty (int propertyId, void* value)
     }
 }
 
+bool CMxParameter::IsPersistentProperty (int propertyId)
+{
+    return propertyId != kPropName && propertyId != kPropIsolate && CMxBase::IsPersistentProperty (propertyId);
+}
+
 int CMxParameter::SetProperty (int propertyId, const void* value, uint32_t flags)
 {
     switch (propertyId)

@@ -48,6 +48,8 @@ protected:
     int GetProperty (int propertyId, void* value) override;
     int SetProperty (int propertyId, const void* value, uint32_t flags) override;
     int DescribeProperty (int propertyId, char** description) override;
+    /** The value (the plug-in's state, which its effect saves), not the name or the isolate state. */
+    bool IsPersistentProperty (int propertyId) override;
 
 private:
     juce::AudioProcessorParameter* GetPluginParameter() const;

@@ -11,12 +11,18 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <string_view>
 
 namespace
 {
 bool isWhiteSpace (char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string_view viewOf (const juce::String& text)
+{
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
 }
 
 void appendText (juce::MemoryBlock& block, const juce::String& text)
@@ -80,9 +86,16 @@ std::optional<juce::var> Ntwk_ParseValue (const juce::String& text)
     if (trimmed == "false" || trimmed == "true")
         return trimmed == "true";
 
-    // Written without fraction or exponent, a number is an integer; beyond 32 bits it stays 64-bit.
-    if (const auto integer = NumberText::parseInteger (trimmed))
+    // Written without fraction or exponent, a number is an integer; beyond 32 bits it stays 64-bit, and beyond 64
+    // bits it is no value (never the nearest 64-bit one).
+    if (NumberText::isInteger (viewOf (trimmed)))
     {
+        const auto integer = NumberText::parseIntegerWithin (trimmed, std::numeric_limits<juce::int64>::min(),
+                                                             std::numeric_limits<juce::int64>::max());
+
+        if (! integer)
+            return std::nullopt;
+
         if (*integer >= std::numeric_limits<int>::min() && *integer <= std::numeric_limits<int>::max())
             return juce::var ((int) *integer);
 
@@ -107,6 +120,9 @@ juce::String Ntwk_ValueRefusal (const juce::String& text)
 
     if (trimmed.startsWithChar ('{'))
         return "the object " + trimmed + " is not JSON";
+
+    if (NumberText::isInteger (viewOf (trimmed)))
+        return "\"" + trimmed + "\" is beyond 64 bits";
 
     return NumberText::refusal (trimmed);
 }

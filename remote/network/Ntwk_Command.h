@@ -145,9 +145,9 @@ juce::String Ntwk_WriteValue (const juce::var& value);
 
 /** Reads a value text (spaces around it allowed): a string between double quotes (quotes removed, nothing
     unescaped), a JSON object, "true"/"false", or a whole JSON number (NumberText): an int when written without
-    fraction and exponent (64-bit beyond 32 bits, the nearest end of 64 bits beyond those), a double otherwise.
-    Nothing for any other text: no prefix of it, no zero, no text cut before a missing closing quote and no void
-    for an object that does not parse. */
+    fraction and exponent (64-bit beyond 32 bits), a double otherwise. Nothing for any other text: no prefix of
+    it, no zero, no integer beyond 64 bits (not its nearest end either), no text cut before a missing closing quote
+    and no void for an object that does not parse. */
 std::optional<juce::var> Ntwk_ParseValue (const juce::String& text);
 
 /** Why Ntwk_ParseValue reads a value text as no value, in words for the peer that sent it. */

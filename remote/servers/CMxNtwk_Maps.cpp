@@ -87,8 +87,15 @@ juce::String CMxNtwk_Maps::idToName (int propertyId)
 //==============================================================================
 bool CMxNtwk_Maps::valueToVar (const CMxPropertyValue& value, juce::var& result)
 {
-    result = updateData (value);
+    result = answerData (value);
     return ! result.isVoid();
+}
+
+juce::var CMxNtwk_Maps::answerData (const CMxPropertyValue& value)
+{
+    // A 64-bit value is read and answered, but its changes are not sent to subscribers: the application command,
+    // which is one, is a trigger that reads as 0.
+    return value.getType() == kPTInt64 ? juce::var ((juce::int64) value.asInt64()) : updateData (value);
 }
 
 juce::var CMxNtwk_Maps::updateData (const CMxPropertyValue& value)
@@ -107,7 +114,7 @@ juce::var CMxNtwk_Maps::updateData (const CMxPropertyValue& value)
 
 std::unique_ptr<Ntwk_Command_Update> CMxNtwk_Maps::makeUpdate (const Ntwk_Path& address, const CMxPropertyValue& value)
 {
-    auto data = updateData (value);
+    auto data = answerData (value);
     return data.isVoid() ? nullptr : std::make_unique<Ntwk_Command_Update> (address, data);
 }
 

@@ -42,15 +42,18 @@ public:
     juce::String idToName (int propertyId) override;
 
     //==============================================================================
-    /** The JSON value of a property's value, by its value type; false (nothing written) for the types that have
-        none (object ids, 64-bit integers, name lists). */
+    /** The JSON value of a property's value, by its value type (answerData); false (nothing written) for the types
+        that have none (object ids, name lists). */
     static bool valueToVar (const CMxPropertyValue& value, juce::var& result);
 
     /** The data an update carries for a property's value, by its value type; void for the types that are not
         sent as updates (object ids, 64-bit integers, name lists). */
     static juce::var updateData (const CMxPropertyValue& value);
 
-    /** A data command carrying a property's value for a path (updateData); null where that is void. */
+    /** The data that answers a get or a set of a property's value: updateData, and a 64-bit integer's value. */
+    static juce::var answerData (const CMxPropertyValue& value);
+
+    /** A data command answering with a property's value for a path (answerData); null where that is void. */
     static std::unique_ptr<Ntwk_Command_Update> makeUpdate (const Ntwk_Path& path, const CMxPropertyValue& value);
 
     /** The text of a property's value for a "values" list: "true"/"false", the number's "%.9g" text, the decimal

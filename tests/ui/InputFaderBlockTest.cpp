@@ -280,6 +280,7 @@ TEST_F (InputFaderBlockTest, CopyMixMenuNamesTheSendsOfTheMixerType)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.mixerType) + " at " + juce::String (c.sampleRate));
+        root().RemoveAllChildren(); // each case on a unit of its own
         auto& mixer = mixerOfType (c.mixerType);
         ASSERT_EQ (root().SetIntValue (kPropSampleRate, c.sampleRate, 0), kMxSuccess);
         ASSERT_EQ (root().GetIntValue (kPropSampleRate), c.sampleRate);

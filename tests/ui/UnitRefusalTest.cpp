@@ -143,6 +143,7 @@ TEST_F (UnitRefusalTest, ARefusedSettingLeavesEverythingAsTheUnitHoldsIt)
     };
 
     const Case cases[] = {
+        { "Mic/Line", in (1), kPropIOType, kMicIOType, channelParam (1, 0), {} },
         { "pad", in (1), kPropPad, 1, channelParam (1, 1), {} },
         { "+48V", in (1), kProp48VEnable, 1, channelParam (1, 3), {} },
         { "low cut", in (1), kPropLowCut, 1, channelParam (1, 4), {} },

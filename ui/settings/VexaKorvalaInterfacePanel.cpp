@@ -370,9 +370,18 @@ void VexaKorvalaInterfacePanel::buttonClicked (juce::Button* button)
 void VexaKorvalaInterfacePanel::showSampleRateAlertIfNeeded()
 {
     auto* root = MixerServer::GetRoot();
+    const auto rate = root != nullptr ? root->GetIntValue (kPropSampleRate) : 0;
 
-    if (unitCount (root) < 2 || root->GetIntValue (kPropSampleRate) < kHighRate)
+    if (unitCount (root) < 2 || rate < kHighRate)
+    {
+        alertedRate = 0;
         return;
+    }
+
+    if (rate == alertedRate)
+        return;
+
+    alertedRate = rate;
 
     // Asked after the notification, so the model is not waiting inside the alert.
     juce::MessageManager::callAsync (

@@ -61,5 +61,8 @@ private:
     void unitChosen();
     void showSampleRateAlertIfNeeded();
 
+    // The high rate the alert last spoke of: a rate change is announced by the driver and by the set, once each.
+    int32_t alertedRate = 0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaKorvalaInterfacePanel)
 };

@@ -53,16 +53,33 @@ TEST_F (CMxPostCommandTest, IdentifyBlinksOnlyAnOnlineMixersUnit)
     EXPECT_EQ (takeCalls(), juce::StringArray ("SetDeviceParam(32768, 29, 3)"));
 }
 
+// Only a mixer's unit has LEDs to test: any other path (the root, a channel, an insert, nothing) fails with the
+// reason and sends nothing.
 TEST_F (CMxPostCommandTest, LedTestSendsOneModeToAMixersUnit)
 {
     auto& mixer = addMixer (32768, 0, false);
-    addChannel (mixer, kInput);
+    addChannel (addChannel (mixer, kInput), kEffect);
+    addChannel (mixer, kOutput);
+    addChannel (mixer, kAuxBus);
     takeCalls();
+    CMxFailureLog::Take();
 
     EXPECT_EQ (post (R"({"command": "ledtest", "path": "/mixer_0", "mode": 2})"), kMxSuccess);
     EXPECT_EQ (post (R"({"command": "ledtest", "path": "/mixer_0", "mode": "1"})"), kMxSuccess);
-    EXPECT_EQ (post (R"({"command": "ledtest", "path": "/mixer_0/input_0", "mode": 3})"), kMxSuccess);
-    EXPECT_EQ (post (R"({"command": "ledtest", "path": "/mixer_4", "mode": 3})"), kMxErrProperty);
+    EXPECT_TRUE (CMxFailureLog::Take().isEmpty());
+
+    for (const auto* path : { "/", "", "/mixer_0/input_0", "/mixer_0/input_0/effect_0", "/mixer_0/output_0",
+                              "/mixer_0/auxbus_0", "/mixer_4", "mixer_0" })
+    {
+        SCOPED_TRACE (path);
+        EXPECT_EQ (post (juce::String (R"({"command": "ledtest", "mode": 3, "path": ")") + path + "\"}"),
+                   kMxErrProperty);
+        EXPECT_EQ (CMxFailureLog::Take(),
+                   juce::StringArray ("ledtest: \"" + juce::String (path) + "\" names no mixer"));
+    }
+
+    EXPECT_EQ (post (R"({"command": "ledtest", "mode": 3})"), kMxErrProperty) << "no path";
+    EXPECT_EQ (CMxFailureLog::Take(), juce::StringArray ("ledtest: \"\" names no mixer"));
     EXPECT_EQ (takeCalls(), juce::StringArray ({ "SetDeviceParam(32768, 29, 2)", "SetDeviceParam(32768, 29, 1)" }));
 
     CMxLEDTestCommand ledTest;

@@ -171,6 +171,73 @@ TEST_F (CMxOutputTest, MergedUnitsTakeTheirMonitorSettingsFromTheFirstUnit)
     EXPECT_FLOAT_EQ ((float) settings().GetCRMonitorLevel(), -40.0f);
 }
 
+// A set an output does not take (a destination for a line output, the monitor settings of a merged unit that follows
+// the first) changes nothing: nobody hears of it, nothing reaches the unit, and the session is not modified.
+TEST_F (CMxOutputTest, SetsAnOutputDoesNotTakeAreNeitherAnnouncedNorMarked)
+{
+    auto& first = loadTemplate (0, 32768);
+    auto& second = loadTemplate (0, 32769);
+    ASSERT_TRUE (root().GetBoolValue (kPropMixMerge));
+    ASSERT_EQ (second.SetIntValue (kPropMultiUnitOrder, 1, EditModeFlags::kForce), kMxSuccess);
+    ASSERT_EQ (root().SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
+    settings().SetCRMonitorLevel (-20.0);
+    settings().SetCRMonitorMute (false);
+    const auto position = output (first, talvernCR).GetFloatValue (kPropCRMonitorLevelTapered);
+
+    struct Case
+    {
+        const char* what;
+        CMxOutput& output;
+        int propertyId;
+        float value;
+        int answer;
+    };
+
+    const Case cases[] = {
+        { "a line output's destination", output (first, talvernAnalog1), kPropOutputDestination, 8, kMxErrProperty },
+        { "the follower's monitor level", output (second, talvernCR), kPropCRMonitorLevel, -3, kMxSuccess },
+        { "the follower's monitor position", output (second, talvernCR), kPropCRMonitorLevelTapered, 1, kMxSuccess },
+        { "the follower's monitor mute", output (second, talvernCR), kPropMute, 1, kMxSuccess },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<int> heard;
+        const auto listener = [] (int id, const void*, void* userData, DMixer::CMxObject*)
+        {
+            static_cast<std::vector<int>*> (userData)->push_back (id);
+            return (int) kMxSuccess;
+        };
+        std::vector<CMxCallbackHandle> handles;
+
+        for (const auto id : { kPropOutputDestination, kPropCRMonitorLevel, kPropCRMonitorLevelTapered, kPropMute })
+            ASSERT_EQ (c.output.AddPropertyChangeCallback (id, listener, &heard, &handles.emplace_back()), kMxSuccess);
+
+        MixerServer::SetSessionDirty (false);
+        const auto saved = root().SaveToXml()->toString();
+        takeCalls();
+
+        const auto type = CMxPropertyTable::GetValueType (c.propertyId);
+        EXPECT_EQ (type == kPTFloat     ? c.output.SetFloatValue (c.propertyId, c.value, 0)
+                   : type == kPTBoolean ? c.output.SetBoolValue (c.propertyId, c.value != 0, 0)
+                                        : c.output.SetIntValue (c.propertyId, (int32_t) c.value, 0),
+                   c.answer);
+        EXPECT_TRUE (heard.empty()) << "a listener heard of it";
+        EXPECT_FALSE (MixerServer::IsSessionDirty());
+        EXPECT_EQ (root().SaveToXml()->toString(), saved);
+        EXPECT_TRUE (takeCalls().isEmpty());
+        EXPECT_FLOAT_EQ ((float) settings().GetCRMonitorLevel(), -20.0f);
+        EXPECT_FALSE (settings().GetCRMonitorMute());
+        EXPECT_FLOAT_EQ (c.output.GetFloatValue (kPropCRMonitorLevelTapered), position);
+
+        size_t k = 0;
+
+        for (const auto id : { kPropOutputDestination, kPropCRMonitorLevel, kPropCRMonitorLevelTapered, kPropMute })
+            EXPECT_EQ (c.output.RemovePropertyChangeCallback (id, handles[k++]), kMxSuccess);
+    }
+}
+
 TEST_F (CMxOutputTest, MonitorMuteAndMirroringAreEnginePreferences)
 {
     auto& mixer = loadTemplate (0);
@@ -279,9 +346,9 @@ TEST_F (CMxOutputTest, CueDestinationsAreCheckedAndSentByHardwareIndex)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (output (mixer, t16Cue1 + i).GetIntValue (kPropOutputDestination), -1) << "cue " << i + 1;
 
-    // A line output answers 0 and keeps no destination.
+    // A line output has no destination: it refuses one, as it answers none.
     auto& line = output (mixer, t16Analog1);
-    EXPECT_EQ (line.SetIntValue (kPropOutputDestination, 8, 0), kMxSuccess);
+    EXPECT_EQ (line.SetIntValue (kPropOutputDestination, 8, 0), kMxErrProperty);
     CMxValueBuffer value;
     EXPECT_EQ (line.GetPropertyValue (kPropOutputDestination, value.data()), kMxErrProperty);
     EXPECT_EQ (line.SetIntValue (kPropIOType, 5, 0), kMxSuccess);

@@ -213,19 +213,69 @@ TEST_F (CMxRootTest, SampleRateChangeReachesUnitsDriverAndListeners)
     EXPECT_EQ (rates.values.size(), 2u) << "nothing announced again";
 }
 
-TEST_F (CMxRootTest, UnsupportedAndCodelessRatesSendNothing)
+// The high rates have no code: they reach the units in hertz, and then the driver. What no unit can be told (a rate
+// the engine does not support, a clock source without a row) and what a unit refuses is answered -3 and leaves the
+// value as it was: in the root, its preference and what its listeners hear, and no unit or driver is told it.
+TEST_F (CMxRootTest, RatesAndClockSourcesReachTheUnitsOrAreRefused)
 {
-    addTwoUnits();
-    EXPECT_EQ (root().SetIntValue (kPropSampleRate, 50000, 0), kMxErrValueRejected);
-    EXPECT_EQ (root().GetIntValue (kPropSampleRate), 44100);
-
-    // High rates are allowed by the loaded preferences but have no code: stored and announced only.
-    auto& rates = follow (kPropSampleRate);
+    addTwoUnits (true);
     ASSERT_TRUE (GlobalSettings::getInstance()->GetAllowHighSampleRates());
-    EXPECT_EQ (root().SetIntValue (kPropSampleRate, 192000, 0), kMxSuccess);
-    EXPECT_EQ (root().GetIntValue (kPropSampleRate), 192000);
-    EXPECT_EQ (rates.values, (std::vector<juce::String> { "192000" }));
-    EXPECT_TRUE (takeCalls().isEmpty());
+    auto& rates = follow (kPropSampleRate);
+
+    ASSERT_EQ (root().SetIntValue (kPropSampleRate, 192000, 0), kMxSuccess);
+    EXPECT_EQ (takeCalls(),
+               juce::StringArray ({ "SetDeviceSampleRate(32768, 192000)", "SetDeviceSampleRate(32769, 192000)",
+                                    "SetSampleRate(192000, 256)", "SetDeviceSampleRate(32768, 192000)",
+                                    "SetDeviceSampleRate(32769, 192000)" }));
+    EXPECT_EQ (rates.values, (std::vector<juce::String> { "192000", "192000" }));
+    EXPECT_EQ (GlobalSettings::getInstance()->GetSampleRate(), 192000);
+
+    const struct
+    {
+        const char* what;
+        int propertyId;
+        int32_t value;
+        bool unitRefuses;
+    } cases[] = {
+        { "an unsupported rate", kPropSampleRate, 50000, false },
+        { "a rate the units refuse", kPropSampleRate, 176400, true },
+        { "a rate the units refuse by its code", kPropSampleRate, 48000, true },
+        { "a clock source without a row", kPropClockSource, 77, false },
+        { "a clock source the units refuse", kPropClockSource, 1, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto held = root().GetIntValue (c.propertyId);
+        auto& heard = follow (c.propertyId);
+        heard.values.clear();
+        takeCalls();
+
+        if (c.unitRefuses)
+            Vexa2Simulation::setResult (Vexa2Simulation::Call::setDeviceSampleRate, -5);
+
+        EXPECT_EQ (root().SetIntValue (c.propertyId, c.value, 0), kMxErrValueRejected);
+        Vexa2Simulation::TestAccess::clearResult (Vexa2Simulation::Call::setDeviceSampleRate);
+
+        EXPECT_EQ (root().GetIntValue (c.propertyId), held);
+        EXPECT_EQ (c.propertyId == kPropSampleRate ? GlobalSettings::getInstance()->GetSampleRate()
+                                                   : GlobalSettings::getInstance()->GetClockSource(),
+                   held);
+
+        for (const auto& value : heard.values)
+            EXPECT_EQ (value, juce::String (held)) << "a listener heard another value";
+
+        for (const auto& call : takeCalls())
+        {
+            EXPECT_FALSE (call.startsWith ("SetSampleRate")) << call;
+
+            if (c.propertyId == kPropSampleRate && ! c.unitRefuses)
+            {
+                EXPECT_FALSE (call.contains (juce::String (c.value))) << call;
+            }
+        }
+    }
 }
 
 TEST_F (CMxRootTest, ClockSourceGoesToEveryOnlineUnit)

@@ -138,7 +138,9 @@ TEST_F (CMxNtwk_ServerPeersTest, APeerOnAnotherHostActsOnTheMixNotOnTheMachine)
            (juce::int64) (2LL << 48) | AppCommandIDs::postFaderMetering, (juce::int64) (6 << 16) | (1 << 8) | 3 })
     {
         client.send ("set /AppCommand/value " + std::to_string (command));
-        EXPECT_EQ ((juce::int64) client.nextData ("/AppCommand/value"), command);
+        EXPECT_EQ ((juce::int64) client.nextData ("/AppCommand/value"), 0) << "a command run reads as none";
+        ASSERT_FALSE (appCommands.values.empty());
+        EXPECT_EQ (appCommands.values.back(), command);
     }
 
     EXPECT_EQ (appCommands.values.size(), 4u);
@@ -146,7 +148,7 @@ TEST_F (CMxNtwk_ServerPeersTest, APeerOnAnotherHostActsOnTheMixNotOnTheMachine)
     // A peer on this machine runs any command, opens a session by its full path and switches networking off.
     JsonTextClient here (local->getPort());
     here.send (setAppCommand (AppCommandIDs::addLoginItem));
-    EXPECT_EQ ((juce::int64) here.nextData ("/AppCommand/value"), (2LL << 48) | AppCommandIDs::addLoginItem);
+    EXPECT_EQ ((juce::int64) here.nextData ("/AppCommand/value"), 0);
     ASSERT_FALSE (appCommands.values.empty());
     EXPECT_EQ (appCommands.values.back(), (2LL << 48) | AppCommandIDs::addLoginItem);
 

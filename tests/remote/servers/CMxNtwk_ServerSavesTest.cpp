@@ -3,6 +3,7 @@
 
 #include "tests/mixer/EngineTestFixture.h"
 
+#include "mixer/plugins/CMxEffect.h"
 #include "platform/files/FileWriteQueue.h"
 #include "platform/paths/Rack_Utils.h"
 #include "remote/servers/CMxNtwk_Server.h"
@@ -313,5 +314,52 @@ TEST_F (CMxNtwk_ServerSavesTest, ALoadThatAsksFirstIsAnsweredOnceToItsOwnPeerAft
         EXPECT_TRUE (asker.staysQuiet()) << "answered once";
         EXPECT_EQ (current.loadFileAsString() != currentText, test.button == 0 && path == "/SessionFile/value")
             << "only Save wrote the edit first";
+    }
+}
+
+// A channel strip a newer version saved asks first: the peer's set of the input's preset is answered once the question
+// is, with the preset loaded (OK) or with the refusal of a cancelled load (Cancel), and its next command waits for that
+// answer while other peers are answered.
+TEST_F (CMxNtwk_ServerSavesTest, AChannelStripThatAsksFirstIsAnsweredAfterTheQuestion)
+{
+    gate.signal();
+    const auto strip = CMxEffect::GetPresetsFolder ("Channel Strip").getChildFile ("Newer.vexachannel");
+    ASSERT_TRUE (strip.create().wasOk());
+    ASSERT_TRUE (strip.replaceWithText (
+        "<channel_strip version=\"1\"><mixer_object type=\"kInput\" relative_index=\"0\" version=\"99\">"
+        "<mixer_object type=\"kEffect\" relative_index=\"0\" version=\"1\">"
+        "<property id=\"kPropName\" "
+        "type=\"kPTString\">Strip</property></mixer_object></mixer_object></channel_strip>"));
+    testAccess (*prompts).holdQuestions();
+    const auto insertName = juce::String ("/mixer_0/input_0/effect_0/Name/value");
+    const auto nameBefore = root()
+                                .CMxBase::FindChild (kMixer, 0)
+                                ->FindChild (kInput, 0)
+                                ->FindChild (kEffect, 0)
+                                ->GetStringValue (kPropName);
+    ASSERT_NE (nameBefore, "Strip");
+
+    for (const auto& [button, loads] : { std::pair (1, false), std::pair (0, true) })
+    {
+        SCOPED_TRACE (loads ? "OK" : "Cancel");
+        auto asker = connect();
+        auto bystander = connect();
+        asker.send (R"(set /mixer_0/input_0/Preset/value "Newer")");
+        asker.send ("get " + insertName.toStdString());
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (*prompts).getNumHeldQuestions() == 1; }));
+        EXPECT_TRUE (asker.staysQuiet()) << "no answer before the question is answered";
+        EXPECT_EQ (bystander.get (insertName).toString(), nameBefore) << "another peer is answered meanwhile";
+
+        ASSERT_TRUE (testAccess (*prompts).answerHeldQuestion (button));
+
+        if (loads)
+            EXPECT_EQ (asker.nextData ("/mixer_0/input_0/Preset/value").toString(), "");
+        else
+            EXPECT_EQ (asker.nextLog(), "ERROR: Unable to set value for /mixer_0/input_0/Preset/value.  status = "
+                                            + juce::String (kMxErrSession));
+
+        EXPECT_EQ (asker.nextData (insertName).toString(), loads ? "Strip" : nameBefore)
+            << "the next command saw the load";
+        EXPECT_TRUE (asker.staysQuiet()) << "answered once";
     }
 }

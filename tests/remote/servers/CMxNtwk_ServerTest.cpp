@@ -277,7 +277,8 @@ TEST (CMxNtwk_MapsTest, ValuesConvertByValueType)
         // A pointer shows as the number that stands for its object, never as its address.
         { kPropEffect1, [] (void* b) { CMxValueBuffer::PutInt64 (b, 0x123456789LL); },
           CMxPointerHandles::handleOf (reinterpret_cast<const void*> ((juce::pointer_sized_int) 0x123456789LL)), "" },
-        { kPropDeviceHwID, [] (void* b) { CMxValueBuffer::PutInt64 (b, 1LL << 40); }, {}, "1099511627776" },
+        { kPropDeviceHwID, [] (void* b) { CMxValueBuffer::PutInt64 (b, 1LL << 40); }, (juce::int64) (1LL << 40),
+          "1099511627776" },
         { kPropSampleRateListGetNames, [] (void* b) { CMxValueBuffer::PutInt64 (b, 0); }, {}, "" },
     };
 
@@ -318,7 +319,7 @@ TEST_F (CMxNtwk_ServerTest, GetDescribesEveryValueType)
         { "MicImpedance", "int", 1200 },
         { "effect.0/Power", "bool", false },
         { "effect.0/Instance", "pointer", CMxPointerHandles::handleOf (&pointee) },
-        { "ClockMasterHwId", "int", {} },
+        { "ClockMasterHwId", "int", (juce::int64) 32768 },
     };
 
     for (const auto& [name, type, value] : expected)
@@ -442,9 +443,9 @@ TEST_F (CMxNtwk_ServerTest, SetsApplyByValueType)
         // Text is cut at byte 1023 without splitting a character.
         { "set /mixer_0/input_0/Name/value \"" + longName.toStdString() + "\"", "/mixer_0/input_0/Name/value",
           longName.substring (0, 511), [&] { return channel->GetName() == longName.substring (0, 511); } },
-        // 64-bit values arrive whole; they are not echoed as updates, so the set is answered with what it set, as
-        // is a set of a command property (here the command that shows the mixer window).
-        { "set /AppCommand/value 562949953441792", "/AppCommand/value", (juce::int64) 562949953441792LL,
+        // 64-bit values arrive whole, and are answered with the value then held: an application command (here the
+        // one that shows the mixer window), once run, reads as none.
+        { "set /AppCommand/value 562949953441792", "/AppCommand/value", (juce::int64) 0,
           [&] { return ! appCommands.empty() && appCommands.back() == 562949953441792LL; } },
     };
 
@@ -531,6 +532,52 @@ TEST_F (CMxNtwk_ServerTest, ASetThatCannotTakeEffectIsRefusedAndChangesNothing)
     // Well-formed numbers still set.
     client.send ("set /mixer_0/input_0/Gain/value -0.5e1");
     EXPECT_EQ ((double) client.nextData ("/mixer_0/input_0/Gain/value"), -5.0);
+}
+
+// A 64-bit value is read like any other, and a set is answered with the value it left: one of another kind (a number
+// with a fraction or an exponent, a text) sets nothing and is answered with the value held, and an integer beyond 64
+// bits is refused with its reason, never cut to the nearest 64-bit one.
+TEST_F (CMxNtwk_ServerTest, SixtyFourBitValuesAreAnsweredWithWhatTheyHold)
+{
+    auto client = connect();
+    const auto path = juce::String ("/mixer_0/input_0/ClockMasterHwId/value");
+    EXPECT_EQ (json (client.get (path)), "32768");
+    EXPECT_EQ (json (client.get ("/mixer_0/input_0/ClockMasterHwId")["value"]), "32768");
+
+    // The one 64-bit property a peer sets is the application command (here the one that shows the mixer window),
+    // which reads as none once run.
+    const auto command = juce::String ("/AppCommand/value");
+    std::vector<juce::int64> appCommands;
+    const auto recordAppCommand = [] (int, const void* value, void* list, DMixer::CMxObject*)
+    {
+        static_cast<std::vector<juce::int64>*> (list)->push_back (CMxValueBuffer::GetInt64 (value));
+        return (int) kMxSuccess;
+    };
+    CMxCallbackHandle recording = nullptr;
+    ASSERT_EQ (root().AddPropertyChangeCallback (kPropAppCommand, recordAppCommand, &appCommands, &recording),
+               kMxSuccess);
+
+    for (const auto* text : { "562949953441792.0", "5.62949953441792e+14", "\"562949953441792\"", "true" })
+    {
+        client.send ("set " + command.toStdString() + " " + text);
+        EXPECT_EQ (json (client.nextData (command)), "0") << text;
+    }
+
+    for (const auto* text : { "18446744073709551616", "99999999999999999999999", "-9223372036854775809" })
+    {
+        client.send ("set " + command.toStdString() + " " + text);
+        EXPECT_EQ (client.nextLog(),
+                   "ERROR: Unable to set value for " + command + ": \"" + text + "\" is beyond 64 bits");
+    }
+
+    EXPECT_TRUE (appCommands.empty()) << "no value of another kind ran a command";
+
+    client.send ("set " + command.toStdString() + " 562949953441792");
+    EXPECT_EQ (json (client.nextData (command)), "0");
+    ASSERT_EQ (appCommands.size(), 1u);
+    EXPECT_EQ (appCommands.back(), 562949953441792LL);
+    EXPECT_EQ (root().RemovePropertyChangeCallback (kPropAppCommand, recording), kMxSuccess);
+    EXPECT_TRUE (client.staysQuiet());
 }
 
 // A value text that is malformed (a text without its closing quote, an object that does not parse, no value at all)
@@ -758,8 +805,10 @@ TEST_F (CMxNtwk_ServerTest, SubscribersGetCoalescedUpdatesAndTheSetterItsEcho)
     EXPECT_FALSE (update["parameters"].hasProperty ("cmdID"));
     EXPECT_EQ ((double) update["data"], 4.5);
 
-    // A 64-bit property reaches no subscriber; an object subscription follows its children's meters.
+    // A 64-bit property is answered as it is, but its changes reach no subscriber; an object subscription follows
+    // its children's meters.
     watcher.send ("subscribe /mixer_0/input_0/ClockMasterHwId");
+    EXPECT_EQ (json (watcher.nextData ("/mixer_0/input_0/ClockMasterHwId/value")), "32768");
     EXPECT_EQ (channel->SetInt64Value (kPropClockMasterHwId, 32769, 0), kMxSuccess);
     EXPECT_TRUE (watcher.staysQuiet());
 
