@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "tests/ui/automation/JSrvr_ServerTestAccess.h"
 #include "tests/platform/PlatformTestAccess.h"
 #include "MessagePump.h"
