@@ -3,6 +3,7 @@
 #include "platform/desktop/VexaSleepApp.h"
 
 #include "MessagePump.h"
+#include "SpawnedProcess.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +25,8 @@ public:
     {
         juce::StringArray command { "dbus-daemon", "--session", "--nofork" };
         command.add ("--address=" + address);
-        started = daemon.start (command, 0);
+        started = daemon.start (command);
     }
-
-    ~PrivateBus() { daemon.kill(); }
 
     bool waitUntilListening()
     {
@@ -36,7 +35,7 @@ public:
 
     juce::File socket;
     juce::String address;
-    juce::ChildProcess daemon;
+    SpawnedProcess daemon;
     bool started = false;
 };
 
