@@ -66,11 +66,6 @@ public:
         one line per record. A record whose items lie on a volume that is not there is kept for a later start. */
     static void finishLeftovers();
 
-    /** For tests, a kill at a chosen moment: after count more steps on disk (record writes, renames, Trash moves)
-        every journal stops, as the program would at a kill: later steps are skipped, and nothing is rolled back or
-        committed. A negative count lets every step run again. */
-    static void dieAfterStepsForTests (int count);
-
 private:
     struct Step
     {
@@ -96,6 +91,10 @@ public:
     struct TestAccess;
 
 private:
+    /** A kill at a chosen moment: after count more steps on disk (record writes, renames, Trash moves) every
+        journal stops, as the program would at a kill: later steps are skipped, and nothing is rolled back or
+        committed. A negative count lets every step run again. */
+    static void dieAfterStepsForTests (int count);
     /** True once a journal stopped at the moment dieAfterStepsForTests chose. */
     static bool diedForTests();
 };

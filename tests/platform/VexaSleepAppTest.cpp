@@ -186,7 +186,7 @@ TEST_F (VexaSleepAppTest, FollowsPrepareForSleepAndHoldsSleepUntilReady)
     first.installSleepNotifications();
     second.installSleepNotifications();
 
-    ASSERT_TRUE (logind.serveUntil ([] { return VexaSleepApp::isWatching(); }));
+    ASSERT_TRUE (logind.serveUntil ([] { return VexaSleepApp::TestAccess::isWatching(); }));
     EXPECT_EQ (logind.inhibitWhat, juce::StringArray ("sleep/delay"));
     EXPECT_TRUE (logind.newestInhibitorHeld());
 
@@ -208,7 +208,7 @@ TEST_F (VexaSleepAppTest, FollowsPrepareForSleepAndHoldsSleepUntilReady)
     first.uninstallSleepNotifications();
     second.uninstallSleepNotifications();
     EXPECT_FALSE (logind.newestInhibitorHeld());
-    EXPECT_FALSE (VexaSleepApp::isWatching());
+    EXPECT_FALSE (VexaSleepApp::TestAccess::isWatching());
 }
 
 TEST_F (VexaSleepAppTest, WithoutABusNothingHappens)
@@ -217,7 +217,7 @@ TEST_F (VexaSleepAppTest, WithoutABusNothingHappens)
     LogindSleepWatcher watcher ("unix:path=" + temp.getHome().getChildFile ("no-bus").getFullPathName(),
                                 [&changes] (bool) { ++changes; });
     ASSERT_TRUE (pumpMessagesUntil ([&watcher] { return testAccess (watcher).hasFailed(); }));
-    EXPECT_FALSE (watcher.isWatching());
+    EXPECT_FALSE (testAccess (watcher).isWatching());
     EXPECT_FALSE (testAccess (watcher).holdsInhibitor());
     watcher.allowSleep();
     EXPECT_EQ (changes, 0);
