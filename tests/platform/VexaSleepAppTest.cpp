@@ -20,21 +20,22 @@ class PrivateBus
 {
 public:
     explicit PrivateBus (const juce::File& folder)
-        : socket (folder.getChildFile ("bus"))
-        , address ("unix:path=" + socket.getFullPathName())
+        : address ("unix:path=" + folder.getChildFile ("bus").getFullPathName())
+        , printed (folder.getChildFile ("bus address"))
     {
-        juce::StringArray command { "dbus-daemon", "--session", "--nofork" };
+        // The daemon prints its address once it takes connections; its socket file shows before that.
+        juce::StringArray command { "dbus-daemon", "--session", "--nofork", "--print-address=1" };
         command.add ("--address=" + address);
-        started = daemon.start (command);
+        started = daemon.start (command, { printed, {}, {} });
     }
 
     bool waitUntilListening()
     {
-        return started && pumpMessagesUntil ([this] { return socket.exists(); });
+        return started && pumpMessagesUntil ([this] { return printed.loadFileAsString().endsWith ("\n"); });
     }
 
-    juce::File socket;
     juce::String address;
+    juce::File printed;
     SpawnedProcess daemon;
     bool started = false;
 };
