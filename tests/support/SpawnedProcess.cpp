@@ -117,8 +117,3 @@ void SpawnedProcess::kill()
 
     pid = -1;
 }
-
-bool SpawnedProcess::signal (int signalNumber) const
-{
-    return pid > 0 && ::kill (pid, signalNumber) == 0;
-}

@@ -44,9 +44,6 @@ public:
     /** Kills its process group and reaps it. */
     void kill();
 
-    /** Sends a signal to the program alone. */
-    bool signal (int signalNumber) const;
-
 private:
     pid_t pid = -1;
     int exitStatus = -1;
