@@ -1,45 +1,59 @@
 #include "ProgramServices.h"
 
-#include "ui/PluginWindow.h"
-#include "ui/binding/MixerBlockComponent.h"
+#include "platform/services/ScopedInstall.h"
 
 #include <stdexcept>
+#include <type_traits>
 
-// The check runs while the first member is made, so a refused set installs nothing.
-ProgramServices::ProgramServices (Parts parts)
-    : application (&ApplicationServices::install, std::move (refuseMissing (parts).application))
-    , prompts (&PromptService::install, std::move (parts.prompts))
-    , editorMaker (&VexaHost::setEditorMaker, std::move (parts.editorMaker))
-    , pluginBarSettingReader (&VexaHost::setPluginBarSettingReader, std::move (parts.pluginBarSettingReader))
-    , pluginWindows (&PluginWindow::SetServices, std::move (parts.pluginWindows))
-    , undoManager (&MixerBlockComponent::setUndoManager, parts.undoManager)
+template <typename Service>
+struct ProgramServices::InstalledPart final : Installed
 {
+    InstalledPart (Service (*install) (Service), Service service)
+        : scope (install, std::move (service))
+    {
+    }
+
+    ScopedInstall<Service> scope;
+};
+
+ProgramServices::ProgramServices (Parts parts)
+{
+    if (const auto missing = getMissingParts (parts); ! missing.isEmpty())
+        throw std::invalid_argument ("program services without " + missing.joinIntoString (", ").toStdString());
+
+    parts.ForEachPart (
+        [this] (const char*, auto& part, auto install)
+        {
+            using Service = std::decay_t<decltype (part)>;
+            installed.push_back (std::make_unique<InstalledPart<Service>> (install, std::move (part)));
+        });
+}
+
+ProgramServices::~ProgramServices()
+{
+    while (! installed.empty())
+        installed.pop_back();
 }
 
 juce::StringArray ProgramServices::getMissingParts (const Parts& parts)
 {
     juce::StringArray missing;
-    const auto note = [&missing] (const char* name, bool empty)
-    {
-        if (empty)
-            missing.add (name);
-    };
-
-    note ("application", parts.application == nullptr);
-    note ("prompts", parts.prompts == nullptr);
-    note ("editorMaker", parts.editorMaker == nullptr);
-    note ("pluginBarSettingReader", parts.pluginBarSettingReader == nullptr);
-    note ("pluginWindows.getSettings", parts.pluginWindows.getSettings == nullptr);
-    note ("pluginWindows.getCommandManager", parts.pluginWindows.getCommandManager == nullptr);
-    note ("pluginWindows.passKeystrokeToDAW", parts.pluginWindows.passKeystrokeToDAW == nullptr);
-    note ("undoManager", parts.undoManager == nullptr);
+    parts.ForEachPart (
+        [&missing] (const char* name, const auto& part, auto)
+        {
+            if constexpr (std::is_same_v<std::decay_t<decltype (part)>, PluginWindowServices>)
+            {
+                part.ForEachService (
+                    [&] (const char* service, const auto& function)
+                    {
+                        if (function == nullptr)
+                            missing.add (juce::String (name) + "." + service);
+                    });
+            }
+            else if (part == nullptr)
+            {
+                missing.add (name);
+            }
+        });
     return missing;
-}
-
-ProgramServices::Parts& ProgramServices::refuseMissing (Parts& parts)
-{
-    if (const auto missing = getMissingParts (parts); ! missing.isEmpty())
-        throw std::invalid_argument ("program services without " + missing.joinIntoString (", ").toStdString());
-
-    return parts;
 }

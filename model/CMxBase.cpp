@@ -551,15 +551,15 @@ struct TypedValue<int64_t>
 };
 
 // Reads a value or a default (through the given read) as T; zero when the property is of another value type or
-// the read fails.
+// the read fails. A read as another type than the table's is the caller's mistake, asserted as CMxPropertyValue
+// does.
 template <typename T>
 T readTyped (CMxBase& object, int (CMxBase::*read) (int, void*), int propertyId)
 {
+    const auto declared = CMxPropertyTable::GetValueType (propertyId) == TypedValue<T>::type;
+    jassert (declared);
     alignas (8) char value[kMxValueBufferSize];
-    return CMxPropertyTable::GetValueType (propertyId) == TypedValue<T>::type
-                   && (object.*read) (propertyId, value) == kMxSuccess
-               ? TypedValue<T>::get (value)
-               : T {};
+    return declared && (object.*read) (propertyId, value) == kMxSuccess ? TypedValue<T>::get (value) : T {};
 }
 
 // Sets a value of type T; kMxErrValueType when the property is of another value type.

@@ -21,4 +21,14 @@ struct PluginWindowServices
 
     /** Posts a key press to the DAW; true when it was posted. */
     std::function<bool (const juce::KeyPress&)> passKeystrokeToDAW;
+
+    /** Calls visit (name, service) for every service above, in declaration order: the one list of them, which a
+        test holds to the members. */
+    template <typename Visitor>
+    void ForEachService (Visitor&& visit) const
+    {
+        visit ("getSettings", getSettings);
+        visit ("getCommandManager", getCommandManager);
+        visit ("passKeystrokeToDAW", passKeystrokeToDAW);
+    }
 };

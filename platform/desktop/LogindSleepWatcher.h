@@ -22,9 +22,6 @@ public:
     /** Releases the sleep inhibitor, letting a pending sleep go on. */
     void allowSleep();
 
-    /** True once the bus is connected and the signal subscribed (for tests). */
-    bool isWatching() const;
-
 private:
     struct State;
     std::shared_ptr<State> state;
@@ -34,6 +31,8 @@ public:
     struct TestAccess;
 
 private:
+    /** True once the bus is connected and the signal subscribed. */
+    bool isWatching() const;
     /** True once connecting to the bus has failed; the watcher then does nothing. */
     bool hasFailed() const;
     /** True while the watcher holds an inhibitor (for tests). */

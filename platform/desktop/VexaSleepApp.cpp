@@ -66,7 +66,7 @@ void VexaSleepApp::setBusAddress (const juce::String& address)
     busAddress = address;
 }
 
-bool VexaSleepApp::isWatching()
+const LogindSleepWatcher* VexaSleepApp::getWatcher()
 {
-    return watcher != nullptr && watcher->isWatching();
+    return watcher.get();
 }

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+class LogindSleepWatcher;
+
 /** A base of the application object that hears when the system goes to sleep and when it wakes.
 
     The notices come from systemd-logind on the system bus and reach every installed object on the message
@@ -25,9 +27,6 @@ public:
     /** Stops hearing them. Also done on destruction. */
     void uninstallSleepNotifications();
 
-    /** True once the notices are watched on a connected bus (tests). */
-    static bool isWatching();
-
 public:
     /** Reaches the members below, which are kept for tests; only tests define it. */
     struct TestAccess;
@@ -36,4 +35,6 @@ private:
     /** Uses the bus at that address in place of the system bus (tests; empty for the system bus). Takes effect
         when the first object installs. */
     static void setBusAddress (const juce::String& address);
+    /** The watcher of the installed objects; null while none is installed. */
+    static const LogindSleepWatcher* getWatcher();
 };

@@ -68,11 +68,6 @@ public:
         in no part: it is renamed to "<name>.refused", and an ERROR line names it and the path. */
     static void finishLeftovers();
 
-    /** For tests, a kill at a chosen moment: after count more steps on disk (record writes, renames, Trash moves)
-        every journal stops, as the program would at a kill: later steps are skipped, and nothing is rolled back or
-        committed. A negative count lets every step run again. */
-    static void dieAfterStepsForTests (int count);
-
 private:
     struct Step
     {
@@ -99,6 +94,10 @@ public:
     struct TestAccess;
 
 private:
+    /** A kill at a chosen moment: after count more steps on disk (record writes, renames, Trash moves) every
+        journal stops, as the program would at a kill: later steps are skipped, and nothing is rolled back or
+        committed. A negative count lets every step run again. */
+    static void dieAfterStepsForTests (int count);
     /** True once a journal stopped at the moment dieAfterStepsForTests chose. */
     static bool diedForTests();
 };

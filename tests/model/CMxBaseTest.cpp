@@ -1,4 +1,5 @@
 #include "TestMixerObjects.h"
+#include "ScopedAssertionCount.h"
 #include "StandaloneEngineServices.h"
 
 #include "model/EditModeFlags.h"
@@ -178,7 +179,25 @@ TEST (CMxBaseSetTest, SetToDefaultUsesTheClassDefaultUnclamped)
     EXPECT_EQ (object.SetFloatValue (kPropFaderLevel, -50.0f, EditModeFlags::kSetToDefault), kMxSuccess);
     EXPECT_EQ (object.GetFloatValue (kPropFaderLevel), 20.0f);
     EXPECT_EQ (object.GetFloatDefault (kPropFaderLevel), 20.0f);
-    EXPECT_EQ (object.GetIntDefault (kPropFaderLevel), 0) << "typed defaults check the value type";
+}
+
+TEST (CMxBaseGetTest, ATypedReadAsAnotherTypeIsAssertedAndAnswersNothing)
+{
+    auto object = makeFader();
+    EXPECT_EQ (object.SetFloatValue (kPropFaderLevel, -3.0f, 0), kMxSuccess);
+    CMxValueBuffer fallback;
+    CMxValueBuffer::PutFloat (fallback.data(), 2.0f);
+    object.SetDefault (kPropFaderLevel, fallback.data());
+
+    const ScopedAssertionCount assertions ("CMxBase.cpp");
+
+    // The float's bits read as an integer would be a number nobody set.
+    EXPECT_EQ (object.GetIntValue (kPropFaderLevel), 0);
+    EXPECT_FALSE (object.GetBoolValue (kPropFaderLevel));
+    EXPECT_EQ (object.GetInt64Value (kPropFaderLevel), 0);
+    EXPECT_EQ (object.GetIntDefault (kPropFaderLevel), 0);
+    EXPECT_EQ (object.GetFloatValue (kPropMute), 0.0f);
+    EXPECT_EQ (assertions.count, 5 * ScopedAssertionCount::perMisread);
 }
 
 TEST (CMxBaseSetTest, RejectsBadIdsTypesAndUnhandledProperties)
@@ -192,7 +211,6 @@ TEST (CMxBaseSetTest, RejectsBadIdsTypesAndUnhandledProperties)
     EXPECT_EQ (object.SetPropertyValue (kPropFaderLevel, nullptr, 0), kMxErrNotFound);
     EXPECT_EQ (object.SetIntValue (kPropFaderLevel, 3, 0), kMxErrValueType);
     EXPECT_EQ (object.SetFloatValue (kPropMute, 1.0f, 0), kMxErrValueType);
-    EXPECT_EQ (object.GetIntValue (kPropFaderLevel), 0);
 
     // A property the class does not store: no notification, no hardware.
     std::vector<std::string> log;

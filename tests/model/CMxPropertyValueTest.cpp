@@ -1,50 +1,10 @@
 #include "model/CMxPropertyValue.h"
 #include "model/CMxValueBuffer.h"
+#include "ScopedAssertionCount.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-
-namespace
-{
-// Counts the project's failed assertions while it lives, instead of letting them fail the test.
-class ScopedAssertionCount final : public juce::Logger
-{
-public:
-    ScopedAssertionCount()
-        : previous (juce::Logger::getCurrentLogger())
-    {
-        juce::Logger::setCurrentLogger (this);
-    }
-
-    ~ScopedAssertionCount() override { juce::Logger::setCurrentLogger (previous); }
-
-    void logMessage (const juce::String& message) override
-    {
-        if (message.startsWith ("JUCE Assertion failure in CMxPropertyValue"))
-        {
-            ++count;
-            return;
-        }
-
-        // Anything else goes where it went before, where another assertion still fails the test.
-        juce::Logger::setCurrentLogger (previous);
-        juce::Logger::writeToLog (message);
-        juce::Logger::setCurrentLogger (this);
-    }
-
-    int count = 0;
-
-private:
-    juce::Logger* previous;
-};
-
-#if JUCE_DEBUG || JUCE_LOG_ASSERTIONS
-constexpr int assertionsPerMisread = 1;
-#else
-constexpr int assertionsPerMisread = 0;
-#endif
-} // namespace
 
 TEST (CMxPropertyValueTest, ReadsEachPropertyByItsDeclaredType)
 {
@@ -97,7 +57,7 @@ TEST (CMxPropertyValueTest, AReadAsAnotherTypeIsAssertedAndAnswersNothing)
     CMxValueBuffer::PutBool (mute.data(), true);
     const CMxPropertyValue muted (kPropMute, mute.data());
 
-    const ScopedAssertionCount assertions;
+    const ScopedAssertionCount assertions ("CMxPropertyValue.cpp");
 
     // The float's bits read as an integer, or a switch read as an integer, would be a number nobody set.
     EXPECT_EQ (fader.asInt(), 0);
@@ -105,5 +65,5 @@ TEST (CMxPropertyValueTest, AReadAsAnotherTypeIsAssertedAndAnswersNothing)
     EXPECT_EQ (fader.asString(), juce::String());
     EXPECT_EQ (muted.asInt(), 0);
     EXPECT_EQ (muted.asFloat(), 0.0f);
-    EXPECT_EQ (assertions.count, 5 * assertionsPerMisread);
+    EXPECT_EQ (assertions.count, 5 * ScopedAssertionCount::perMisread);
 }

@@ -2,6 +2,7 @@
 #include "platform/paths/Paths.h"
 
 #include "MessagePump.h"
+#include "SpawnedProcess.h"
 #include "TempHome.h"
 #include "TestPrinters.h"
 
@@ -9,7 +10,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 class SingleInstanceChannelTest : public ::testing::Test
@@ -19,6 +19,28 @@ protected:
     {
         return [this] (const juce::StringArray& arguments, std::shared_ptr<SingleInstanceChannel::Outcome>)
         { received.push_back (arguments); };
+    }
+
+    /** Starts a later launch in a process of its own (see tests/support/TestLaterLaunch.cpp), its lines going to
+        a file of the temporary home. */
+    bool launch (SpawnedProcess& later, const juce::StringArray& words)
+    {
+        juce::StringArray command { KORVALA_TEST_LATER_LAUNCH };
+        command.addArray (words);
+        return later.start (command, { launchFile ("output"), launchFile ("errors"), {} });
+    }
+
+    /** Waits for the later launch to end and answers what it printed, or how it ended and what it said. */
+    juce::String linesOf (SpawnedProcess& later)
+    {
+        const auto status = later.waitForExit();
+        return status == 0 ? launchFile ("output").loadFileAsString()
+                           : "ended with " + juce::String (status) + ": " + launchFile ("errors").loadFileAsString();
+    }
+
+    juce::File launchFile (const juce::String& kind) const
+    {
+        return temp.getHome().getChildFile ("later launch " + kind);
     }
 
     TempHome temp;
@@ -49,21 +71,12 @@ TEST_F (SingleInstanceChannelTest, AnotherProcessHandsOver)
     SingleInstanceChannel first ("Tolvane");
     ASSERT_EQ (first.start ({}, collect()), SingleInstanceChannel::Role::primary);
 
-    const auto child = ::fork();
-
-    if (child == 0)
-    {
-        SingleInstanceChannel later ("Tolvane");
-        const auto role = later.start ({ "-mixer", "two words" }, {});
-        ::_exit (role == SingleInstanceChannel::Role::handedOver ? 0 : 1);
-    }
+    SpawnedProcess later;
+    ASSERT_TRUE (launch (later, { "start", "Tolvane", "-mixer", "two words" }));
 
     ASSERT_TRUE (pumpMessagesUntil ([this] { return ! received.empty(); }));
     EXPECT_EQ (received[0], juce::StringArray ({ "-mixer", "two words" }));
-
-    int status = -1;
-    ::waitpid (child, &status, 0);
-    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+    EXPECT_EQ (linesOf (later), "handedOver\n");
 }
 
 TEST_F (SingleInstanceChannelTest, ALaterLaunchThatWaitsGetsTheOutcomeOrLearnsThereIsNone)
@@ -74,53 +87,25 @@ TEST_F (SingleInstanceChannelTest, ALaterLaunchThatWaitsGetsTheOutcomeOrLearnsTh
     ASSERT_TRUE (first.becomePrimary ([&] (const juce::StringArray&, std::shared_ptr<Outcome> outcome)
                                       { outcomes.push_back (std::move (outcome)); }));
 
-    // A later launch in a process of its own; its exit status tells what it received: 10 plus the status of an
-    // outcome whose text is right, 99 for none.
-    const auto launch = [] (bool waits)
-    {
-        const auto child = ::fork();
-
-        if (child == 0)
-        {
-            SingleInstanceChannel later ("Tolvane");
-            SingleInstanceChannel::ReceivedOutcome outcome;
-
-            if (! later.sendToPrimary ({ "-test", "Clock" }, 5000, waits ? &outcome : nullptr))
-                ::_exit (1);
-
-            if (! waits)
-                ::_exit (0);
-
-            ::_exit (! outcome.arrived                                                  ? 99
-                     : outcome.text == juce::String::fromUTF8 ("d\xc3\xa9j\xc3\xa0 vu") ? 10 + outcome.status
-                                                                                        : 98);
-        }
-
-        return child;
-    };
-    const auto statusOf = [] (pid_t child)
-    {
-        int status = -1;
-        ::waitpid (child, &status, 0);
-        return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
-    };
-
-    const auto waiting = launch (true);
+    SpawnedProcess waiting;
+    ASSERT_TRUE (launch (waiting, { "wait", "Tolvane", "-test", "Clock" }));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return outcomes.size() == 1; }));
     ASSERT_NE (outcomes[0], nullptr);
     outcomes[0]->send (3, juce::String::fromUTF8 ("d\xc3\xa9j\xc3\xa0 vu"));
     outcomes[0]->send (4, "once only");
-    EXPECT_EQ (statusOf (waiting), 13);
+    EXPECT_EQ (linesOf (waiting), juce::String::fromUTF8 ("taken\noutcome 3 d\xc3\xa9j\xc3\xa0 vu\n"));
 
-    const auto plain = launch (false);
+    SpawnedProcess plain;
+    ASSERT_TRUE (launch (plain, { "send", "Tolvane", "-test", "Clock" }));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return outcomes.size() == 2; }));
     EXPECT_EQ (outcomes[1], nullptr) << "a launch that does not wait has no outcome to send";
-    EXPECT_EQ (statusOf (plain), 0);
+    EXPECT_EQ (linesOf (plain), "taken\n");
 
-    const auto dropped = launch (true);
+    SpawnedProcess dropped;
+    ASSERT_TRUE (launch (dropped, { "wait", "Tolvane", "-test", "Clock" }));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return outcomes.size() == 3; }));
     outcomes[2].reset();
-    EXPECT_EQ (statusOf (dropped), 99);
+    EXPECT_EQ (linesOf (dropped), "taken\nno outcome\n");
 }
 
 TEST_F (SingleInstanceChannelTest, NextInstanceTakesOverAfterTheFirstEnds)
@@ -204,25 +189,10 @@ TEST_F (SingleInstanceChannelTest, AnswersOnlyTheSameUser)
     ASSERT_TRUE (first.becomePrimary (collect()));
     ::chmod (shared.getChildFile ("Tolvane.socket").getFullPathName().toRawUTF8(), 0777);
 
-    const auto sendAs = [&shared] (uid_t uid)
-    {
-        const auto child = ::fork();
-
-        if (child == 0)
-        {
-            if (::setgid (65534) != 0 || ::setuid (uid) != 0)
-                ::_exit (2);
-
-            SingleInstanceChannel later ("Tolvane", shared);
-            ::_exit (later.sendToPrimary ({ "-quit" }, 1000) ? 0 : 1);
-        }
-
-        int status = 0;
-        ::waitpid (child, &status, 0);
-        return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
-    };
-
-    EXPECT_EQ (sendAs (65534), 1);
+    SpawnedProcess stranger;
+    ASSERT_TRUE (
+        launch (stranger, { "--as-user", "65534", "--folder", shared.getFullPathName(), "send", "Tolvane", "-quit" }));
+    EXPECT_EQ (linesOf (stranger), "refused\n");
 
     // The same user is answered; lists arrive in order, so a refused one would have come first.
     SingleInstanceChannel later ("Tolvane", shared);

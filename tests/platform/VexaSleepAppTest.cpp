@@ -3,6 +3,7 @@
 #include "platform/desktop/VexaSleepApp.h"
 
 #include "MessagePump.h"
+#include "SpawnedProcess.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
@@ -19,24 +20,23 @@ class PrivateBus
 {
 public:
     explicit PrivateBus (const juce::File& folder)
-        : socket (folder.getChildFile ("bus"))
-        , address ("unix:path=" + socket.getFullPathName())
+        : address ("unix:path=" + folder.getChildFile ("bus").getFullPathName())
+        , printed (folder.getChildFile ("bus address"))
     {
-        juce::StringArray command { "dbus-daemon", "--session", "--nofork" };
+        // The daemon prints its address once it takes connections; its socket file shows before that.
+        juce::StringArray command { "dbus-daemon", "--session", "--nofork", "--print-address=1" };
         command.add ("--address=" + address);
-        started = daemon.start (command, 0);
+        started = daemon.start (command, { printed, {}, {} });
     }
-
-    ~PrivateBus() { daemon.kill(); }
 
     bool waitUntilListening()
     {
-        return started && pumpMessagesUntil ([this] { return socket.exists(); });
+        return started && pumpMessagesUntil ([this] { return printed.loadFileAsString().endsWith ("\n"); });
     }
 
-    juce::File socket;
     juce::String address;
-    juce::ChildProcess daemon;
+    juce::File printed;
+    SpawnedProcess daemon;
     bool started = false;
 };
 
@@ -187,7 +187,7 @@ TEST_F (VexaSleepAppTest, FollowsPrepareForSleepAndHoldsSleepUntilReady)
     first.installSleepNotifications();
     second.installSleepNotifications();
 
-    ASSERT_TRUE (logind.serveUntil ([] { return VexaSleepApp::isWatching(); }));
+    ASSERT_TRUE (logind.serveUntil ([] { return VexaSleepApp::TestAccess::isWatching(); }));
     EXPECT_EQ (logind.inhibitWhat, juce::StringArray ("sleep/delay"));
     EXPECT_TRUE (logind.newestInhibitorHeld());
 
@@ -209,7 +209,7 @@ TEST_F (VexaSleepAppTest, FollowsPrepareForSleepAndHoldsSleepUntilReady)
     first.uninstallSleepNotifications();
     second.uninstallSleepNotifications();
     EXPECT_FALSE (logind.newestInhibitorHeld());
-    EXPECT_FALSE (VexaSleepApp::isWatching());
+    EXPECT_FALSE (VexaSleepApp::TestAccess::isWatching());
 }
 
 TEST_F (VexaSleepAppTest, WithoutABusNothingHappens)
@@ -218,7 +218,7 @@ TEST_F (VexaSleepAppTest, WithoutABusNothingHappens)
     LogindSleepWatcher watcher ("unix:path=" + temp.getHome().getChildFile ("no-bus").getFullPathName(),
                                 [&changes] (bool) { ++changes; });
     ASSERT_TRUE (pumpMessagesUntil ([&watcher] { return testAccess (watcher).hasFailed(); }));
-    EXPECT_FALSE (watcher.isWatching());
+    EXPECT_FALSE (testAccess (watcher).isWatching());
     EXPECT_FALSE (testAccess (watcher).holdsInhibitor());
     watcher.allowSleep();
     EXPECT_EQ (changes, 0);

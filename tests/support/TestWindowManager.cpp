@@ -34,8 +34,7 @@ TestWindowManager::~TestWindowManager()
     if (display != nullptr)
         XCloseDisplay (display);
 
-    if (manager != nullptr)
-        manager->kill();
+    manager.kill();
 }
 
 bool TestWindowManager::start (const juce::String& name)
@@ -55,9 +54,7 @@ bool TestWindowManager::start (const juce::String& name)
     if (announcesStart)
         command.addArray ({ "--startup", "touch '" + started.getFile().getFullPathName() + "'" });
 
-    manager = std::make_unique<juce::ChildProcess>();
-
-    if (! manager->start (command, 0))
+    if (! manager.start (command))
         return false;
 
     if (announcesStart && ! pumpMessagesUntil ([&] { return started.getFile().exists(); }))
@@ -74,7 +71,7 @@ bool TestWindowManager::start (const juce::String& name)
     XMapWindow (display, marker);
     XFlush (display);
 
-    return pumpMessagesUntil ([&] { return parentOf (display, marker) != 0; }) && manager->isRunning();
+    return pumpMessagesUntil ([&] { return parentOf (display, marker) != 0; }) && manager.isRunning();
 }
 
 bool TestWindowManager::waitUntilHandled()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "SpawnedProcess.h"
 
-#include <memory>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 /** A window manager on the test's own display, started before the windows it is to frame, and ended with this
     object. Message thread only. */
@@ -26,7 +26,7 @@ public:
     static bool isFramed (const juce::Component& window);
 
 private:
-    std::unique_ptr<juce::ChildProcess> manager;
+    SpawnedProcess manager;
     struct _XDisplay* display = nullptr;
     unsigned long marker = 0;
     int markerWidth = 10;

@@ -1448,7 +1448,7 @@ TEST_F (MixerWindowTest, EveryTabShowsItsOnlineDot)
     auto& window = openWindow();
     auto& tabs = *testAccess (window).getTabBar();
     ASSERT_EQ (tabs.getNumTabs(), 3);
-    ASSERT_FALSE (root().GetIntValue (kPropMixMerge));
+    ASSERT_FALSE (root().GetBoolValue (kPropMixMerge));
 
     for (int selected = 0; selected < 3; ++selected)
     {

@@ -151,11 +151,14 @@ void Rack_Application_Base::Shutdown()
     shutDown = true;
     SavePreferences();
     automationServer.stop();
-    client.Stop();
     displayWatcher.Stop();
 
+    // The windows go before the connection: its end tells whatever still waits for the mixer's answer that none
+    // comes, and a window still there would open a question about it that outlives the rack.
     while (! windows.empty())
         windows.erase (windows.begin());
+
+    client.Stop();
 }
 
 void Rack_Application_Base::preferenceChanged (int key)

@@ -270,10 +270,10 @@ TEST_F (CMxPortSnapshotsTest, AKillAtAnyStepOfAnExportOrImportLeavesWholeFolders
         {
             SCOPED_TRACE ("killed after " + juce::String (steps) + " steps");
             reset();
-            MoveJournal::dieAfterStepsForTests (steps);
+            MoveJournal::TestAccess::dieAfterStepsForTests (steps);
             command();
             const bool died = MoveJournal::TestAccess::diedForTests();
-            MoveJournal::dieAfterStepsForTests (-1);
+            MoveJournal::TestAccess::dieAfterStepsForTests (-1);
 
             MoveJournal::finishLeftovers();
             const auto now = std::make_pair (tree(), tree (set));

@@ -165,10 +165,10 @@ TEST_F (CMxSnapshotCommandsTest, AKillAtAnyStepOfAMoveLeavesEverySnapshotUnderIt
         {
             SCOPED_TRACE (juce::String (c.what) + ", killed after " + juce::String (steps) + " steps");
             reset (c.before);
-            MoveJournal::dieAfterStepsForTests (steps);
+            MoveJournal::TestAccess::dieAfterStepsForTests (steps);
             move (c.from, c.to, c.shuffle);
             const bool died = MoveJournal::TestAccess::diedForTests();
-            MoveJournal::dieAfterStepsForTests (-1);
+            MoveJournal::TestAccess::dieAfterStepsForTests (-1);
 
             MoveJournal::finishLeftovers();
             const auto now = tree();

@@ -7,6 +7,7 @@ struct LogindSleepWatcher::TestAccess
 {
     const LogindSleepWatcher& self;
 
+    bool isWatching() const { return self.isWatching(); }
     bool hasFailed() const { return self.hasFailed(); }
     bool holdsInhibitor() const { return self.holdsInhibitor(); }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessagePump.h"
+#include "SpawnedProcess.h"
 
 #include <juce_core/juce_core.h>
 
@@ -20,7 +21,7 @@ public:
         portFile.deleteFile();
 
         if (! process.start (
-                juce::StringArray { KORVALA_TEST_MIXER_PROCESS, juce::String (port), portFile.getFullPathName() }, 0))
+                juce::StringArray { KORVALA_TEST_MIXER_PROCESS, juce::String (port), portFile.getFullPathName() }))
             return 0;
 
         if (! pumpMessagesUntil ([&] { return portFile.existsAsFile() || ! process.isRunning(); }))
@@ -29,15 +30,9 @@ public:
         return portFile.loadFileAsString().getIntValue();
     }
 
-    void stop()
-    {
-        if (process.isRunning())
-            process.kill();
-
-        process.waitForProcessToFinish (5000);
-    }
+    void stop() { process.kill(); }
 
 private:
     juce::File portFile;
-    juce::ChildProcess process;
+    SpawnedProcess process;
 };

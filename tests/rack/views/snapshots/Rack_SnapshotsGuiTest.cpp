@@ -463,6 +463,27 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
         << files().joinIntoString (", ");
 }
 
+// The rack going while the mixer has not answered an operation yet (a quit right after a click) asks nothing on its
+// way out: no question about the lost answer opens over windows that are closing, to outlive them.
+TEST_F (Rack_SnapshotsGuiTest, ARackThatGoesBeforeTheMixerAnswersAsksNothingOnItsWayOut)
+{
+    makeSnapshots ({ "001 - Show/001 - Intro" });
+    selectSnapshot ("001 - Show/001 - Intro");
+
+    // The question answers at once, so the delete is sent before the mixer can have answered it.
+    testAccess (*prompts).showOwnWindows (false);
+    testAccess (*prompts).answerQuestion (1);
+    section->DeleteSnapshot();
+    const auto asked = testAccess (*prompts).getRecords().size();
+    ASSERT_EQ (testAccess (*prompts).getRecords().back().title, "Delete Snapshot");
+
+    testAccess (*prompts).showOwnWindows (true);
+    rack.reset();
+
+    EXPECT_EQ (testAccess (*prompts).getRecords().size(), asked) << testAccess (*prompts).getRecords().back().message;
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0) << "a window outlived the rack";
+}
+
 // A name is never its number alone: an empty or blank title is refused with a message and nothing is renamed.
 TEST_F (Rack_SnapshotsGuiTest, ARenameToAnEmptyOrBlankTitleIsRefusedAndRenamesNothing)
 {

@@ -1,0 +1,8 @@
+#include "Dial.h"
+
+void Dial::TestAccess::turn() {}
+
+void Dial::turn()
+{
+    testAccess (*this);
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+class Knob
+{
+public:
+    struct TestAccess;
+};
