@@ -23,15 +23,10 @@ std::unique_ptr<juce::PropertiesFile> Ntwk_OpenSettingsFile (const juce::String&
 
 void Ntwk_LoadNetworkID()
 {
-    auto file = Ntwk_OpenSettingsFile ("QX Network ID");
-    auto loaded = file->getValue ("networkID");
-
-    if (loaded.isEmpty())
-    {
-        loaded = juce::Uuid().toString();
-        file->setValue ("networkID", loaded);
-    }
-
+    // Without the settings folder there is no file to read, and opening one would make the folder.
+    const auto loaded = Paths::getConfigFolderLocation().isDirectory()
+                            ? Ntwk_OpenSettingsFile ("QX Network ID")->getValue ("networkID")
+                            : juce::String();
     const std::lock_guard<std::mutex> lock (identityLock);
     networkID = loaded;
 }
@@ -39,6 +34,14 @@ void Ntwk_LoadNetworkID()
 juce::String Ntwk_GetNetworkID()
 {
     const std::lock_guard<std::mutex> lock (identityLock);
+
+    // Made when first asked for, so a run that never uses it (a first launch that only quits) writes nothing.
+    if (networkID.isEmpty())
+    {
+        networkID = juce::Uuid().toString();
+        Ntwk_OpenSettingsFile ("QX Network ID")->setValue ("networkID", networkID);
+    }
+
     return networkID;
 }
 
