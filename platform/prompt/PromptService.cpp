@@ -1,5 +1,7 @@
 #include "PromptService.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 #include <iostream>
 #include <vector>

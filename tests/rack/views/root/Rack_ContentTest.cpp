@@ -1,3 +1,4 @@
+#include "tests/rack/views/root/Rack_ContentTestAccess.h"
 #include "tests/rack/views/RackViewsFixture.h"
 
 #include "rack/views/root/Rack_Content.h"
