@@ -301,7 +301,7 @@ TEST_F (Rack_SnapshotsSectionGuiTest, AMoveOntoAnotherItemOfTheNameItTakesAsksFi
     load ({ "001 - Far/001 - X", "002 - Far/001 - Y" });
     select ("002 - Far");
     auto folderMove = moveTo (-1, "1");
-    auto shuffle = answer ("Shuffle", message);
+    auto shuffle = answer ("Shuffle", message, "snapshots-folder-exists");
     section->MoveFolder();
     ASSERT_TRUE (shuffle->hasRunAndClosed());
     EXPECT_EQ (message, "\"001 - Far\" exists at the new location.  Would you like to Overwrite it with \"001 - Far\" "
