@@ -51,7 +51,7 @@ TEST (FileSavesTest, ASaveTheDiskCutsShortFailsAndLeavesTheOldFile)
 
 namespace
 {
-int modeOf (const juce::File& file)
+int permissionsOf (const juce::File& file)
 {
     struct stat info
     {
@@ -105,7 +105,7 @@ TEST (FileSavesTest, ASaveThroughALinkWritesTheFileItLeadsToWithItsPermissions)
         ASSERT_TRUE (FileSaves::replaceWithData (saved, "new", 3).wasOk());
 
         EXPECT_EQ (target.loadFileAsString(), "new");
-        EXPECT_EQ (modeOf (target), c.mode);
+        EXPECT_EQ (permissionsOf (target), c.mode);
         EXPECT_EQ (saved.isSymbolicLink(), ! c.links.empty()) << "a link stays a link";
         EXPECT_EQ (folder.getChildFile ("files").getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
         EXPECT_EQ (folder.getChildFile ("names").getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"),
