@@ -10,6 +10,15 @@ namespace
 std::mutex identityLock;
 juce::String networkID;
 juce::String processID;
+
+// The stored network ID; empty when there is none. Without the settings folder there is no file to read, and opening
+// one would make the folder.
+juce::String storedNetworkID()
+{
+    return Paths::getConfigFolderLocation().isDirectory()
+               ? Ntwk_OpenSettingsFile ("QX Network ID")->getValue ("networkID")
+               : juce::String();
+}
 } // namespace
 
 std::unique_ptr<juce::PropertiesFile> Ntwk_OpenSettingsFile (const juce::String& name)
@@ -23,10 +32,7 @@ std::unique_ptr<juce::PropertiesFile> Ntwk_OpenSettingsFile (const juce::String&
 
 void Ntwk_LoadNetworkID()
 {
-    // Without the settings folder there is no file to read, and opening one would make the folder.
-    const auto loaded = Paths::getConfigFolderLocation().isDirectory()
-                            ? Ntwk_OpenSettingsFile ("QX Network ID")->getValue ("networkID")
-                            : juce::String();
+    const auto loaded = storedNetworkID();
     const std::lock_guard<std::mutex> lock (identityLock);
     networkID = loaded;
 }
@@ -35,7 +41,11 @@ juce::String Ntwk_GetNetworkID()
 {
     const std::lock_guard<std::mutex> lock (identityLock);
 
-    // Made when first asked for, so a run that never uses it (a first launch that only quits) writes nothing.
+    // Made when first asked for, so a run that never uses it (a first launch that only quits) writes nothing; one
+    // that another process of this user stored meanwhile is taken, so both keep sharing it.
+    if (networkID.isEmpty())
+        networkID = storedNetworkID();
+
     if (networkID.isEmpty())
     {
         networkID = juce::Uuid().toString();
