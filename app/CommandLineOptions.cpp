@@ -206,7 +206,11 @@ juce::String CommandLineOptions::usage (const juce::String& programName)
              "  GDK_SCALE               the scale windows are drawn at (else Xft.dpi of the X resources over 96)\n"
              "  DISPLAY                 the X display; without one the program runs without windows\n"
              "  XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_RUNTIME_DIR, HOME\n"
-             "                          where the folders above are\n";
+             "                          where the folders above are\n"
+             "  USER                    whose volumes under /media/$USER and /run/media/$USER take exported snapshot\n"
+             "                          sets (else the login name)\n"
+             "  XDG_DATA_DIRS           where the menu entries of installed programs are found, such as the meter\n"
+             "                          application's (default /usr/local/share:/usr/share)\n";
 }
 
 int CommandLineOptions::answer (const juce::String& programName, const Reading& reading)

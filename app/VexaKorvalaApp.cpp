@@ -53,6 +53,16 @@ bool asksToQuit (const juce::StringArray& words)
     return ! isTestLine (words) && words.contains ("-quit", true);
 }
 
+// A command line of "-quit" with at most "-silent" beside it: a first launch has nothing to do for it.
+bool asksOnlyToQuit (const juce::StringArray& words)
+{
+    for (const auto& word : words)
+        if (! word.equalsIgnoreCase ("-quit") && ! word.equalsIgnoreCase ("-silent"))
+            return false;
+
+    return asksToQuit (words);
+}
+
 bool asksForLoginItem (const juce::StringArray& words)
 {
     return ! isTestLine (words) && (words.contains ("-addlogin", true) || words.contains ("-removelogin", true));
@@ -155,6 +165,14 @@ void VexaKorvalaApp::initialise (const juce::StringArray& arguments)
 
     if (! startSingleInstance (arguments))
         return;
+
+    // A first launch that only asks to quit ends before anything is opened, so it writes nothing.
+    if (asksOnlyToQuit (arguments))
+    {
+        ProgramLog::trace ("***** Korvala was not running: there is nothing to quit");
+        requestQuit();
+        return;
+    }
 
     // A first launch made for a hardware test ends with it: it opens no window of its own, neither the rack nor the
     // "Connecting" notice.

@@ -11,6 +11,8 @@
 #include "platform/paths/Rack_Utils.h"
 #include "platform/files/MoveJournal.h"
 
+#include <optional>
+
 namespace
 {
 const juce::String snapshotFileExtension (MixerServer::kSessionFileExtension);
@@ -37,6 +39,17 @@ bool splitPlainSnapshotName (const juce::String& name, juce::String& folder, juc
 {
     return Rack_Utils::SplitFolderAndName (name, folder, file) && Paths::isPlainName (folder)
            && Paths::isPlainName (file);
+}
+
+// The number of a numbered (file) name; none for a name without one.
+std::optional<int> numberOf (const juce::String& name)
+{
+    juce::String numberText, title;
+
+    if (! Rack_Utils::SplitNumberedName (name, numberText, title, false))
+        return std::nullopt;
+
+    return numberText.getIntValue();
 }
 } // namespace
 
@@ -151,7 +164,10 @@ int CMxMoveSnapshot::renameSnapshot (const juce::String& origName, const juce::S
 
     history.emplace_back (source, aside);
     auto list = ListSnapshots (folderName);
-    auto done = MakeRoomFor (list, target, shuffle, snapshotFileExtension);
+    // A rename keeps the snapshot's folder and number: it takes no other snapshot's place, it only needs its name.
+    auto done = folderName == origFolder && numberOf (fileName) == numberOf (origFile)
+                    ? CheckNameIsFree (target)
+                    : MakeRoomFor (list, target, shuffle, snapshotFileExtension);
 
     if (done.wasOk())
         done = journal->rename (aside, target);
@@ -183,7 +199,9 @@ int CMxMoveSnapshot::renameFolder (const juce::String& origName, const juce::Str
 
     history.emplace_back (source, aside);
     auto list = ListFolders();
-    auto done = MakeRoomFor (list, target, shuffle, {});
+    // A rename keeps the folder's number: it takes no other folder's place, it only needs its name.
+    auto done =
+        numberOf (newName) == numberOf (origName) ? CheckNameIsFree (target) : MakeRoomFor (list, target, shuffle, {});
 
     if (done.wasOk())
         done = journal->rename (aside, target);
@@ -276,45 +294,55 @@ CMxMoveSnapshot::ItemList CMxMoveSnapshot::ListFolders()
     return list;
 }
 
-juce::String CMxMoveSnapshot::FindByNumber (const ItemList& list, int number)
+juce::StringArray CMxMoveSnapshot::FindByNumber (const ItemList& list, int number)
 {
+    juce::StringArray found;
+
     for (const auto& [key, file] : list)
-    {
-        juce::String numberText, title;
+        if (numberOf (namePart (key)) == number)
+            found.add (key);
 
-        if (Rack_Utils::SplitNumberedName (namePart (key), numberText, title, false)
-            && numberText.getIntValue() == number)
-            return key;
-    }
-
-    return {};
+    return found;
 }
 
 //==============================================================================
+juce::Result CMxMoveSnapshot::CheckNameIsFree (const juce::File& target)
+{
+    // The renamed item waits aside, so whatever holds the name, in any letter case, is another item.
+    auto taken = CommandFileMoves::CaseVariantsOf (target);
+
+    if (CommandFileMoves::ItemExists (target))
+        taken.insert (0, target);
+
+    if (taken.isEmpty())
+        return juce::Result::ok();
+
+    return juce::Result::fail (taken.getFirst().getFullPathName() + " already exists, and a rename replaces nothing");
+}
+
 juce::Result CMxMoveSnapshot::MakeRoomFor (ItemList& list, const juce::File& target, bool shuffle,
                                            const juce::String& extension)
 {
     const auto name = extension.isEmpty() ? target.getFileName() : target.getFileNameWithoutExtension();
-    juce::String numberText, title;
 
-    if (Rack_Utils::SplitNumberedName (name, numberText, title, false))
+    if (const auto number = numberOf (name))
     {
-        const auto number = numberText.getIntValue();
-        const auto occupant = FindByNumber (list, number);
-
-        if (occupant.isNotEmpty())
+        if (const auto occupants = FindByNumber (list, *number); ! occupants.isEmpty())
         {
             if (shuffle)
             {
-                if (! ShiftDown (list, number, extension))
-                    ShiftUp (list, number, extension);
+                const auto made = CanShiftDown (list, *number) ? ShiftDown (list, *number, extension)
+                                                               : ShiftUp (list, *number, extension);
+
+                if (made.failed())
+                    return made;
             }
             else
             {
-                if (const auto replaced = PutAside (list[occupant]); replaced.failed())
+                if (const auto replaced = PutAside (list[occupants[0]]); replaced.failed())
                     return replaced;
 
-                list.erase (occupant);
+                list.erase (occupants[0]);
             }
         }
     }
@@ -338,31 +366,56 @@ juce::Result CMxMoveSnapshot::PutAside (const juce::File& item)
     return juce::Result::ok();
 }
 
-bool CMxMoveSnapshot::ShiftDown (ItemList& list, int number, const juce::String& extension)
+bool CMxMoveSnapshot::CanShiftDown (const ItemList& list, int number)
 {
-    if (number <= 0)
-        return false;
+    // Nothing is renumbered to 000: a run that reaches 001 cannot move down.
+    for (;; --number)
+    {
+        if (number <= 0)
+            return false;
 
-    const auto occupant = FindByNumber (list, number);
-
-    if (occupant.isEmpty())
-        return true;
-
-    return ShiftDown (list, number - 1, extension) && Renumber (list, occupant, number - 1, extension);
+        if (FindByNumber (list, number).isEmpty())
+            return true;
+    }
 }
 
-void CMxMoveSnapshot::ShiftUp (ItemList& list, int number, const juce::String& extension)
+// Every item of a number moves, so that items sharing it keep sharing it and the number is free afterwards.
+juce::Result CMxMoveSnapshot::ShiftDown (ItemList& list, int number, const juce::String& extension)
 {
-    const auto occupant = FindByNumber (list, number);
+    const auto occupants = FindByNumber (list, number);
 
-    if (occupant.isEmpty())
-        return;
+    if (occupants.isEmpty())
+        return juce::Result::ok();
 
-    ShiftUp (list, number + 1, extension);
-    Renumber (list, occupant, number + 1, extension);
+    if (const auto below = ShiftDown (list, number - 1, extension); below.failed())
+        return below;
+
+    for (const auto& occupant : occupants)
+        if (const auto moved = Renumber (list, occupant, number - 1, extension); moved.failed())
+            return moved;
+
+    return juce::Result::ok();
 }
 
-bool CMxMoveSnapshot::Renumber (ItemList& list, const juce::String& key, int number, const juce::String& extension)
+juce::Result CMxMoveSnapshot::ShiftUp (ItemList& list, int number, const juce::String& extension)
+{
+    const auto occupants = FindByNumber (list, number);
+
+    if (occupants.isEmpty())
+        return juce::Result::ok();
+
+    if (const auto above = ShiftUp (list, number + 1, extension); above.failed())
+        return above;
+
+    for (const auto& occupant : occupants)
+        if (const auto moved = Renumber (list, occupant, number + 1, extension); moved.failed())
+            return moved;
+
+    return juce::Result::ok();
+}
+
+juce::Result CMxMoveSnapshot::Renumber (ItemList& list, const juce::String& key, int number,
+                                        const juce::String& extension)
 {
     juce::String numberText, title;
     Rack_Utils::SplitNumberedName (namePart (key), numberText, title, false);
@@ -371,11 +424,11 @@ bool CMxMoveSnapshot::Renumber (ItemList& list, const juce::String& key, int num
     const auto from = list[key];
     const auto to = from.getSiblingFile (newName + extension);
 
-    if (journal->rename (from, to).failed())
-        return false;
+    if (const auto renamed = journal->rename (from, to); renamed.failed())
+        return renamed;
 
     history.emplace_back (from, to);
     list.erase (key);
     list[withNamePart (key, newName)] = to;
-    return true;
+    return juce::Result::ok();
 }

@@ -100,27 +100,35 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
     const auto sessionFileBefore = manager->GetSessionFile();
     const auto replaced = std::make_shared<juce::Array<juce::File>>();
 
-    // The session is written beside the old snapshot; only once it is complete does the old content go to the
-    // Trash and the new file take the snapshot's name, in one rename: the name never holds a partial or no file.
-    const auto work = [folder, target, data, replaced]
+    // The session is written beside the old snapshot (through a link, beside the file it leads to, which keeps
+    // being the snapshot), with its permissions; only once it is complete does the old content go to the Trash and
+    // the new file take its place, in one rename: the name never holds a partial or no file.
+    const auto work = [target, data, replaced]
     {
-        const auto written = CommandFileMoves::NewUnfinishedSave (folder, snapshotExtension);
+        juce::File destination;
+
+        if (const auto found = FileSaves::findDestination (target, destination); found.failed())
+            return found;
+
+        const auto written = CommandFileMoves::NewUnfinishedSave (destination.getParentDirectory(), snapshotExtension);
 
         // The hidden file is the program's own business: a failure names the snapshot the user asked for.
-        if (const auto saved = FileSaves::replaceWithData (written, data.getData(), data.getSize()); saved.failed())
-            return juce::Result::fail (
-                saved.getErrorMessage().replace (written.getFullPathName(), target.getFullPathName()));
+        if (const auto saved = FileSaves::writeNewFile (written, data.getData(), data.getSize(), destination);
+            saved.failed())
+            return juce::Result::fail ("cannot save " + target.getFullPathName() + ": "
+                                       + saved.getErrorMessage().fromFirstOccurrenceOf (
+                                           written.getFullPathName() + ": ", false, false));
 
         // A snapshot whose name differs only in letter case is the one the user agreed to overwrite: its content
         // goes to the Trash too, and the file itself once the new one holds the name typed.
         *replaced = CommandFileMoves::CaseVariantsOf (target);
-        auto swapped = CommandFileMoves::TrashContentOf (target);
+        auto swapped = CommandFileMoves::TrashContentOf (destination);
 
         if (swapped.wasOk())
             swapped = CommandFileMoves::TrashContentOf (*replaced);
 
         if (swapped.wasOk())
-            if (const auto put = CommandFileMoves::Replace (written, target); put.failed())
+            if (const auto put = CommandFileMoves::Replace (written, destination); put.failed())
                 swapped = juce::Result::fail ("cannot put the saved " + target.getFullPathName() + " in place: "
                                               + put.getErrorMessage().fromLastOccurrenceOf (": ", false, false));
 

@@ -5,6 +5,7 @@
 #include "mixer/devices/IdentifyLEDSequencer.h"
 #include "mixer/devices/MixerServerDevices.h"
 #include "model/MixerServerTree.h"
+#include "platform/files/FileSaves.h"
 #include "platform/text/NumberText.h"
 
 #include <juce_events/juce_events.h>
@@ -201,24 +202,7 @@ bool findAbsoluteFile (const juce::String& path, juce::File& file)
 // Replaces the file with the text through a temporary file in its folder, so a reader never sees half a report.
 bool writeReport (const juce::File& file, const juce::String& text)
 {
-    if (file.isDirectory())
-        return false;
-
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk() || ! out.writeText (text, false, false, nullptr))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return FileSaves::replaceWithData (file, text.toRawUTF8(), text.getNumBytesAsUTF8()).wasOk();
 }
 
 juce::String onOff (bool on)

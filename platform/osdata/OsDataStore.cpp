@@ -1,5 +1,6 @@
 #include "OsDataStore.h"
 
+#include "platform/files/FileSaves.h"
 #include "platform/paths/Paths.h"
 #include "platform/files/RegularFileReader.h"
 #include "platform/log/ProgramLog.h"
@@ -150,21 +151,9 @@ std::int32_t QX::OsDataSetVal (const char* keyPath, const char* valueName, std::
     lines.removeEmptyStrings();
 
     // Written beside the store and renamed over it, so a failed write leaves the old store whole.
-    const juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream stream (temporary.getFile());
-
-        if (! stream.openedOk() || ! stream.writeText (lines.joinIntoString ("\n") + "\n", false, false, nullptr))
-            return osDataCannotWrite;
-
-        stream.flush();
-
-        if (stream.getStatus().failed())
-            return osDataCannotWrite;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary() ? osDataNoError : osDataCannotWrite;
+    const auto text = lines.joinIntoString ("\n") + "\n";
+    return FileSaves::replaceWithData (file, text.toRawUTF8(), text.getNumBytesAsUTF8()).wasOk() ? osDataNoError
+                                                                                                 : osDataCannotWrite;
 }
 
 QX::OsDataHeldValue::OsDataHeldValue (const char* keyPath, const char* valueName, std::uint32_t value)

@@ -237,7 +237,10 @@ juce::File Paths::getPlugInIconsFolder()
 
 juce::File Paths::getBundledPlugInIconsFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("Plug-In Icons");
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+        .getParentDirectory()
+        .getChildFile (KORVALA_DATA_FROM_PROGRAM)
+        .getChildFile ("Plug-In Icons");
 }
 
 juce::File Paths::getLegacyPlugInsFolder()

@@ -79,7 +79,8 @@ public:
     /** The user's plug-in icons ("Plug-In Icons" in the maker's data folder). */
     static juce::File getPlugInIconsFolder();
 
-    /** The plug-in icons that ship with the program ("Plug-In Icons" beside the executable). */
+    /** The plug-in icons that ship with the program: "Plug-In Icons" in the program's data folder, found from the
+        executable as installed ("<prefix>/share/korvala/Plug-In Icons" for "<prefix>/bin/korvala"). */
     static juce::File getBundledPlugInIconsFolder();
 
     /** The legacy plug-ins folder ("Vexa-2 Fluxon" in the maker's data folder). */

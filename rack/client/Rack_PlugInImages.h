@@ -10,8 +10,8 @@
 /** The process-wide cache of plug-in icons: PNG files named after the plug-ins, loaded once on first use, handed
     out by plug-in name and opacity factor.
 
-    Icons come from the user's "Plug-In Icons" folder, and from the folder that ships beside the program only when
-    the user's folder gave no icon at all. A file named "MissingImage.png" is the picture of plug-ins without an
+    Icons come from the user's "Plug-In Icons" folder, and from the one that ships in the program's data folder only
+    when the user's folder gave no icon at all. A file named "MissingImage.png" is the picture of plug-ins without an
     icon. Faded copies are made once per (name, factor) and kept; returned pointers stay valid until shutdown.
     Files that are not regular files, larger than maxFileSize or wider or taller than maxImageSide are skipped
     before they are decoded, and damaged files are refused by the decoder, so a stray file cannot stall, exhaust

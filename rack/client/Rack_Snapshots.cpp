@@ -8,11 +8,19 @@
 #include "platform/paths/Rack_Utils.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
 constexpr int maxMIDIBank = 16382;
 constexpr int maxMIDIProgram = 127;
+
+// The number of a numbered name; none for a name without one.
+std::optional<int> numberOf (const juce::String& name)
+{
+    int number = 0;
+    return Rack_FileList::NumberOf (name, number) ? std::optional<int> (number) : std::nullopt;
+}
 } // namespace
 
 Rack_Snapshots::Rack_Snapshots (Rack_Client& clientToUse, Rack_SessionData& sessionToUse)
@@ -523,40 +531,35 @@ void Rack_Snapshots::PostAnswered (const juce::var& answer)
 }
 
 //==============================================================================
-bool Rack_Snapshots::FindSnapshotNumber (const juce::String& folder, int n, juce::String& name) const
+juce::StringArray Rack_Snapshots::SnapshotsNumbered (const juce::String& folder, int n) const
 {
+    juce::StringArray names;
+
     for (const auto& [key, entry] : entries)
     {
         juce::String folderPart, filePart;
-        int number = 0;
 
         if (Rack_Utils::SplitFolderAndName (key, folderPart, filePart) && folderPart == folder
-            && Rack_FileList::NumberOf (filePart, number) && number == n)
-        {
-            name = key;
-            return true;
-        }
+            && numberOf (filePart) == n)
+            names.add (key);
     }
 
-    return false;
+    return names;
 }
 
-bool Rack_Snapshots::FindFolderNumber (int n, juce::String& folder) const
+juce::StringArray Rack_Snapshots::FoldersNumbered (int n) const
 {
+    juce::StringArray folders;
+
     for (const auto& [key, entry] : entries)
     {
         juce::String folderPart, filePart;
-        int number = 0;
 
-        if (Rack_Utils::SplitFolderAndName (key, folderPart, filePart) && Rack_FileList::NumberOf (folderPart, number)
-            && number == n)
-        {
-            folder = folderPart;
-            return true;
-        }
+        if (Rack_Utils::SplitFolderAndName (key, folderPart, filePart) && numberOf (folderPart) == n)
+            folders.addIfNotAlreadyThere (folderPart);
     }
 
-    return false;
+    return folders;
 }
 
 juce::StringArray Rack_Snapshots::SnapshotsOf (const juce::String& folder) const
@@ -589,26 +592,34 @@ void Rack_Snapshots::RenameFolderLocally (const juce::String& oldFolder, const j
 void Rack_Snapshots::MoveSnapshotLocally (const juce::String& oldName, const juce::String& newName, bool shuffle)
 {
     entries.erase (oldName);
-    juce::String folder, file, taken;
+    juce::String folder, file, oldFolder, oldFile;
     int n = 0;
 
-    if (Rack_Utils::SplitFolderAndName (newName, folder, file) && Rack_FileList::NumberOf (file, n)
-        && FindSnapshotNumber (folder, n, taken))
+    // A rename keeps the snapshot's folder and number: the other snapshots stay as they are.
+    if (Rack_Utils::SplitFolderAndName (newName, folder, file)
+        && Rack_Utils::SplitFolderAndName (oldName, oldFolder, oldFile) && folder == oldFolder
+        && numberOf (file) == numberOf (oldFile))
     {
-        if (! shuffle)
-            entries.erase (taken);
-        else if (! FreeSnapshotNumberDown (folder, n))
-            ShiftSnapshotsUp (folder, n);
+        AddIfMissing (newName);
+        return;
     }
+
+    const auto taken = Rack_FileList::NumberOf (file, n) ? SnapshotsNumbered (folder, n) : juce::StringArray();
+
+    if (! taken.isEmpty() && ! shuffle)
+        entries.erase (taken[0]);
+    else if (! taken.isEmpty() && ! FreeSnapshotNumberDown (folder, n))
+        ShiftSnapshotsUp (folder, n);
 
     AddReplacing (newName);
 }
 
 void Rack_Snapshots::MoveFolderLocally (const juce::String& oldName, const juce::String& newName, bool shuffle, int n)
 {
-    juce::String existing;
+    const auto existing = FoldersNumbered (n);
 
-    if (! FindFolderNumber (n, existing))
+    // A rename keeps the folder's number: the folders that share it stay as they are.
+    if (existing.isEmpty() || numberOf (oldName) == n)
     {
         RenameFolderLocally (oldName, newName);
     }
@@ -629,12 +640,12 @@ void Rack_Snapshots::MoveFolderLocally (const juce::String& oldName, const juce:
     }
     else
     {
-        if (existing != oldName)
+        if (existing[0] != oldName)
         {
-            for (const auto& name : SnapshotsOf (existing))
+            for (const auto& name : SnapshotsOf (existing[0]))
                 entries.erase (name);
 
-            entries.erase (existing);
+            entries.erase (existing[0]);
         }
 
         RenameFolderLocally (oldName, newName);
@@ -649,32 +660,37 @@ void Rack_Snapshots::Renumber (const juce::String& folder, const juce::String& n
                       n, Rack_Utils::TitleOfNumberedName (name.fromFirstOccurrenceOf ("/", false, false))));
 }
 
+// Every snapshot or folder of a number moves, so those that share it keep sharing it, as the server moves them.
 bool Rack_Snapshots::FreeSnapshotNumberDown (const juce::String& folder, int n)
 {
     if (n <= 0)
         return false;
 
-    juce::String taken;
+    const auto taken = SnapshotsNumbered (folder, n);
 
-    if (! FindSnapshotNumber (folder, n, taken))
+    if (taken.isEmpty())
         return true;
 
     if (! FreeSnapshotNumberDown (folder, n - 1))
         return false;
 
-    Renumber (folder, taken, n - 1);
+    for (const auto& name : taken)
+        Renumber (folder, name, n - 1);
+
     return true;
 }
 
 void Rack_Snapshots::ShiftSnapshotsUp (const juce::String& folder, int n)
 {
-    juce::String taken;
+    const auto taken = SnapshotsNumbered (folder, n);
 
-    if (! FindSnapshotNumber (folder, n, taken))
+    if (taken.isEmpty())
         return;
 
     ShiftSnapshotsUp (folder, n + 1);
-    Renumber (folder, taken, n + 1);
+
+    for (const auto& name : taken)
+        Renumber (folder, name, n + 1);
 }
 
 bool Rack_Snapshots::FreeFolderNumberDown (int n)
@@ -682,25 +698,29 @@ bool Rack_Snapshots::FreeFolderNumberDown (int n)
     if (n <= 0)
         return false;
 
-    juce::String taken;
+    const auto taken = FoldersNumbered (n);
 
-    if (! FindFolderNumber (n, taken))
+    if (taken.isEmpty())
         return true;
 
     if (! FreeFolderNumberDown (n - 1))
         return false;
 
-    RenameFolderLocally (taken, Rack_Utils::FormatNumberedName (n - 1, Rack_Utils::TitleOfNumberedName (taken)));
+    for (const auto& folder : taken)
+        RenameFolderLocally (folder, Rack_Utils::FormatNumberedName (n - 1, Rack_Utils::TitleOfNumberedName (folder)));
+
     return true;
 }
 
 void Rack_Snapshots::ShiftFoldersUp (int n)
 {
-    juce::String taken;
+    const auto taken = FoldersNumbered (n);
 
-    if (! FindFolderNumber (n, taken))
+    if (taken.isEmpty())
         return;
 
     ShiftFoldersUp (n + 1);
-    RenameFolderLocally (taken, Rack_Utils::FormatNumberedName (n + 1, Rack_Utils::TitleOfNumberedName (taken)));
+
+    for (const auto& folder : taken)
+        RenameFolderLocally (folder, Rack_Utils::FormatNumberedName (n + 1, Rack_Utils::TitleOfNumberedName (folder)));
 }

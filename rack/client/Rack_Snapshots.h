@@ -123,8 +123,9 @@ private:
     void AddReplacing (const juce::String& name);
 
     // These work on the entries with the lock held.
-    bool FindSnapshotNumber (const juce::String& folder, int n, juce::String& name) const;
-    bool FindFolderNumber (int n, juce::String& folder) const;
+    /** The snapshots of a folder, and the folders, numbered n, in list order. */
+    juce::StringArray SnapshotsNumbered (const juce::String& folder, int n) const;
+    juce::StringArray FoldersNumbered (int n) const;
     juce::StringArray SnapshotsOf (const juce::String& folder) const;
     void RenameFolderLocally (const juce::String& oldFolder, const juce::String& newFolder);
     /** What MoveSnapshot and MoveFolder (to the folder number n) change in the list at once. */

@@ -38,6 +38,7 @@ void Ntwk_StreamDecoder::reset (bool shouldBeRaw)
     fragments.reset();
     inFragmentedMessage = false;
     messageIsText = false;
+    overLimit.clear();
 }
 
 bool Ntwk_StreamDecoder::feed (const char* data, size_t size, bool bigEndian, const OriginCheck& originAllowed,
@@ -57,6 +58,8 @@ bool Ntwk_StreamDecoder::feed (const char* data, size_t size, bool bigEndian, co
 
         if (ok)
             makeRoomForFrame (bigEndian);
+        else
+            overLimit = "a framed message over 64 MiB";
     }
     else
     {
@@ -74,7 +77,12 @@ bool Ntwk_StreamDecoder::feed (const char* data, size_t size, bool bigEndian, co
             if (mode == kNtwkModeWebSocket)
                 ok = decodeWebSocket (events);
             else if (mode == kNtwkModeWebSocket76)
+            {
                 ok = Ntwk_WebSocket76Codec::decode (start, available, messages, consumed);
+
+                if (! ok)
+                    overLimit = "a WebSocket frame over 1 MiB";
+            }
             else
                 ok = decodeRaw (originAllowed, events);
 
@@ -130,7 +138,11 @@ bool Ntwk_StreamDecoder::decodeWebSocket (std::vector<Event>& events)
         if (! handleWebSocketFrame (frame, events))
             return false;
 
-    return sizeOk || failWebSocket (Ntwk_WebSocketCodec::messageTooBig, events);
+    if (sizeOk)
+        return true;
+
+    overLimit = "a WebSocket message over 1 MiB";
+    return failWebSocket (Ntwk_WebSocketCodec::messageTooBig, events);
 }
 
 // False when the connection is to end: a Close from the peer, or a frame the protocol does not allow here.
@@ -179,7 +191,10 @@ bool Ntwk_StreamDecoder::handleWebSocketFrame (Ntwk_WebSocketCodec::Frame& frame
     }
 
     if (fragments.getSize() + frame.payload.getSize() > Codec::maxPayloadSize)
+    {
+        overLimit = "a WebSocket message over 1 MiB";
         return failWebSocket (Codec::messageTooBig, events);
+    }
 
     if (frame.opcode != Codec::continuation)
         messageIsText = frame.opcode == Codec::text;
@@ -235,7 +250,10 @@ bool Ntwk_StreamDecoder::decodeRaw (const OriginCheck& originAllowed, std::vecto
         addMessages (messages, events);
 
         if (status == Ntwk_RawTextCodec::tooLarge)
+        {
+            overLimit = "a message over 1 MiB";
             return false;
+        }
 
         if (status == Ntwk_RawTextCodec::needMore)
             return true;
@@ -268,7 +286,10 @@ bool Ntwk_StreamDecoder::decodeHttpRequest (const OriginCheck& originAllowed, st
     }
 
     if (status == Ntwk_HttpCodec::tooLarge)
+    {
+        overLimit = "an HTTP header over 64 KiB";
         return refuseHttp (Ntwk_HttpCodec::tooLargeReply, events);
+    }
 
     bool hasKey, hasKey1, hasKey2, hasOrigin, hasHost;
     const auto key = Ntwk_HttpCodec::headerValue (request.lines, "Sec-WebSocket-Key:", hasKey);

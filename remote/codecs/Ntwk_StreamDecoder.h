@@ -59,7 +59,9 @@ public:
     bool feed (const char* data, size_t size, bool bigEndian, const OriginCheck& originAllowed,
                std::vector<Event>& events);
 
-    /** The current framing of a raw connection. */
+    /** What went over a size limit when feed last refused the peer for it ("a message over 1 MiB"); empty when it
+        did not. */
+    const juce::String& getOverLimit() const noexcept { return overLimit; }
 
     /** True while part of a message (or of an HTTP request's header) has come and the rest has not. */
     bool hasUnfinishedInput() const noexcept;
@@ -86,4 +88,5 @@ private:
     juce::MemoryBlock fragments; // the fragments so far of a WebSocket message sent in several frames
     bool inFragmentedMessage = false;
     bool messageIsText = false; // the message under way began with a text frame, so it must be UTF-8
+    juce::String overLimit;
 };

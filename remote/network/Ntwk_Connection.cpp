@@ -474,7 +474,11 @@ bool Ntwk_Connection::readAndHandle (juce::uint32 readerGeneration)
         backlog.push_back (std::move (event));
     }
 
-    // A peer over a limit is disconnected; what it sent before, and its refusal, still go out.
+    // A peer over a limit is disconnected, and named; what it sent before, and its refusal, still go out.
+    if (! ok && decoder.getOverLimit().isNotEmpty())
+        ProgramLog::error ("ERROR: The network peer " + socket->getHostName() + " sent " + decoder.getOverLimit()
+                           + ": closing the connection");
+
     if (! ok)
         while (! backlog.empty())
             handUpFront (readerGeneration);

@@ -10,6 +10,15 @@ namespace
 std::mutex identityLock;
 juce::String networkID;
 juce::String processID;
+
+// The stored network ID; empty when there is none. Without the settings folder there is no file to read, and opening
+// one would make the folder.
+juce::String storedNetworkID()
+{
+    return Paths::getConfigFolderLocation().isDirectory()
+               ? Ntwk_OpenSettingsFile ("QX Network ID")->getValue ("networkID")
+               : juce::String();
+}
 } // namespace
 
 std::unique_ptr<juce::PropertiesFile> Ntwk_OpenSettingsFile (const juce::String& name)
@@ -23,15 +32,7 @@ std::unique_ptr<juce::PropertiesFile> Ntwk_OpenSettingsFile (const juce::String&
 
 void Ntwk_LoadNetworkID()
 {
-    auto file = Ntwk_OpenSettingsFile ("QX Network ID");
-    auto loaded = file->getValue ("networkID");
-
-    if (loaded.isEmpty())
-    {
-        loaded = juce::Uuid().toString();
-        file->setValue ("networkID", loaded);
-    }
-
+    const auto loaded = storedNetworkID();
     const std::lock_guard<std::mutex> lock (identityLock);
     networkID = loaded;
 }
@@ -39,6 +40,18 @@ void Ntwk_LoadNetworkID()
 juce::String Ntwk_GetNetworkID()
 {
     const std::lock_guard<std::mutex> lock (identityLock);
+
+    // Made when first asked for, so a run that never uses it (a first launch that only quits) writes nothing; one
+    // that another process of this user stored meanwhile is taken, so both keep sharing it.
+    if (networkID.isEmpty())
+        networkID = storedNetworkID();
+
+    if (networkID.isEmpty())
+    {
+        networkID = juce::Uuid().toString();
+        Ntwk_OpenSettingsFile ("QX Network ID")->setValue ("networkID", networkID);
+    }
+
     return networkID;
 }
 

@@ -4,11 +4,12 @@
 
 #include <memory>
 
-/** Reads this machine's network ID from the settings file "QX Network ID" (key "networkID"); when it is missing
-    or empty, makes a new one and writes it at once. Every socket owner calls it when it is made. */
+/** Reads this machine's network ID from the settings file "QX Network ID" (key "networkID"), which may be missing
+    or empty. Every socket owner calls it when it is made. */
 void Ntwk_LoadNetworkID();
 
-/** This machine's network ID (32 lower-case hex digits) as last loaded; empty before the first load. */
+/** This machine's network ID (32 lower-case hex digits) as last loaded; when there was none, a new one, written to
+    the settings file at once. */
 juce::String Ntwk_GetNetworkID();
 
 /** This process's ID (32 lower-case hex digits), made on the first call and kept for the run. */

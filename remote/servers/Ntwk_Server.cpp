@@ -37,8 +37,8 @@ void Ntwk_Server::runStartSequence()
 
     // A port another program holds is said at once, and tried again at every housekeeping tick.
     if (! listenAndPublish())
-        std::cerr << "ERROR: " << serviceName << " cannot listen on port " << port << " (" << listener->getLastError()
-                  << "): its clients cannot reach it until the port is free" << std::endl;
+        ProgramLog::error ("ERROR: " + serviceName + " cannot listen on port " + juce::String (port) + " ("
+                           + listener->getLastError() + "): its clients cannot reach it until the port is free");
 
     const int interval = Ntwk_Timing::get().housekeepingMs;
     startTimer (publisherTimerID, interval);
@@ -130,7 +130,7 @@ void Ntwk_Server::timerCallback (int timerID)
         }
         else if (publisher == nullptr && ! leavingPortToOthers && listenAndPublish())
         {
-            std::cerr << serviceName << " listens on port " << getPort() << " now" << std::endl;
+            ProgramLog::trace ("***** " + serviceName + " listens on port " + juce::String (getPort()) + " now");
         }
     }
     else if (timerID == sweepTimerID)

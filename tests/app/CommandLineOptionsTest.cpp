@@ -171,6 +171,9 @@ TEST (CommandLineOptionsTest, TheUsageNamesTheProgramAsStartedItsFoldersAndItsEn
            Paths::getMakerSupportFolder(), Paths::getAutostartFolder() })
         EXPECT_TRUE (usage.contains (" " + folder.getFullPathName() + "\n")) << folder.getFullPathName();
 
-    for (const auto* variable : { "KORVALA_SIMULATION ", "KORVALA_SIMULATION_LOG", "GDK_SCALE", "XDG_CONFIG_HOME" })
+    // Every variable the program reads.
+    for (const auto* variable :
+         { "KORVALA_SIMULATION ", "KORVALA_SIMULATION_LOG", "GDK_SCALE", "DISPLAY", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+           "XDG_RUNTIME_DIR", "HOME", "USER", "XDG_DATA_DIRS" })
         EXPECT_TRUE (usage.contains (variable)) << variable;
 }

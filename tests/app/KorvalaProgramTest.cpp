@@ -180,6 +180,25 @@ TEST_F (KorvalaProgramTest, FilesThatCannotBeReadOrWrittenAreNamedAndAFailedQuit
 
 TEST_F (KorvalaProgramTest, FirstLaunchOptionsEndTheRunBeforeTheEngineStartsAndSayWhatTheyDid)
 {
+    // A first -quit writes nothing but the lock that tells later launches it runs: the settings folder holds only
+    // the engine settings the test wrote, and no other folder of the program is made.
+    const auto written = [this]
+    {
+        const auto runtime = Paths::getRuntimeFolderLocation();
+        juce::StringArray names;
+
+        for (const auto& item : home.getHome().findChildFiles (juce::File::findFilesAndDirectories, true))
+            if (! item.getFileName().endsWith (".log") && item != runtime && ! item.isAChildOf (runtime))
+                names.add (item.getRelativePathFrom (home.getHome()));
+
+        names.sort (false);
+        return names.joinIntoString (", ");
+    };
+    const auto before = written();
+    ProgramRun quit ({ "-quit" }, logFile ("quit"));
+    ASSERT_EQ (quit.waitForExit(), 0) << quit.output();
+    EXPECT_EQ (written(), before);
+
     // An entry of the user's own that starts the program is the user's: the program's own come and go beside it.
     const auto entry = Paths::getAutostartFolder().getChildFile ("com.brenmoor.korvala.desktop");
     const auto own = Paths::getAutostartFolder().getChildFile ("my-mixer.desktop");

@@ -61,6 +61,11 @@ TEST_F (PathsTest, NamesEveryFileInItsFolder)
     EXPECT_EQ (Paths::getSimulationScenarioFile(), config.getChildFile ("Simulated Units.json"));
     EXPECT_EQ (Paths::getPresetsFolder ("Channel Strip"), data.getChildFile ("Presets/Channel Strip"));
     EXPECT_EQ (Paths::getPlugInIconsFolder(), data.getChildFile ("Plug-In Icons"));
+
+    // The icons that ship with the program are data, under the data prefix of an install, not beside the program.
+    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    EXPECT_EQ (Paths::getBundledPlugInIconsFolder(),
+               program.getParentDirectory().getSiblingFile ("share").getChildFile ("korvala/Plug-In Icons"));
     EXPECT_EQ (Paths::getSnapshotsFolder(), home.getChildFile ("Documents/Brenmoor/Snapshots"));
 
     setVariable ("KORVALA_SIMULATION", home.getChildFile ("units.json"));

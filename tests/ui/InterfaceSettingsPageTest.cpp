@@ -2,6 +2,9 @@
 #include "tests/platform/PlatformTestAccess.h"
 #include "SettingsPageFixture.h"
 
+#include "tests/model/StandaloneEngineServices.h"
+#include "tests/model/TestMixerObjects.h"
+
 #include "mixer/devices/IdentifyLEDSequencer.h"
 
 namespace
@@ -265,6 +268,25 @@ TEST_F (DeviceSelectorTest, ListsUnitsInTheirOrderAndFollowsRenames)
     rename (booth, "Drums");
     EXPECT_EQ (selector.getText(), "Drums");
     EXPECT_EQ (selector.getSelectedUnit(), &booth);
+}
+
+// A unit without a name (the running engine always finds one, a mixer of a root of tests need not) shows a blank
+// and its type's name.
+TEST (DeviceSelectorItemTest, AnUnnamedUnitShowsABlankAndItsType)
+{
+    auto services = standaloneEngineServices();
+    services.rootFactory = [] { return std::make_unique<TestRoot>(); };
+    const ScopedEngineServices installed (std::move (services));
+    ASSERT_TRUE (MixerServer::CreateRoot());
+    MixerServer::GetRoot()->AddChild (new TestMixer (32768, 0));
+
+    {
+        DeviceSelector selector;
+        ASSERT_EQ (selector.getNumItems(), 1);
+        EXPECT_EQ (selector.getItemText (0), " (Talvern)");
+    }
+
+    MixerServer::DestroyRoot();
 }
 
 TEST_F (DeviceSelectorTest, TypingANameRenamesTheOnlineUnitWithoutTellingListeners)

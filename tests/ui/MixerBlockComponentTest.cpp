@@ -141,6 +141,20 @@ TEST_F (MixerBlockComponentTest, BoolEditOrAnotherComponentEndsTheDrag)
     EXPECT_FALSE (undoManager.canUndo());
 }
 
+// A switch is pressed, not dragged: each press is a step of its own.
+TEST_F (MixerBlockComponentTest, TwoPressesOfOneButtonAreTwoUndoSteps)
+{
+    RecordingBlock block (input);
+    ASSERT_EQ (block.setBoolProperty (kPropMute, true, true), kMxSuccess);
+    ASSERT_EQ (block.setBoolProperty (kPropMute, false, true), kMxSuccess);
+
+    ASSERT_TRUE (undoManager.undo());
+    EXPECT_TRUE (input->GetBoolValue (kPropMute)) << "the second press alone is undone";
+    ASSERT_TRUE (undoManager.undo());
+    EXPECT_FALSE (input->GetBoolValue (kPropMute));
+    EXPECT_FALSE (undoManager.canUndo());
+}
+
 TEST_F (MixerBlockComponentTest, DirectAndRefusedWritesLeaveNoUndoStep)
 {
     RecordingBlock block (input);

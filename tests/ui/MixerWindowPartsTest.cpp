@@ -18,6 +18,7 @@
 #include "ui/window/MainKorvalaComponent.h"
 #include "ui/window/MasterSection.h"
 #include "ui/window/MasterStripComponent.h"
+#include "ui/window/MixerTabbedSelector.h"
 #include "ui/window/WindowArtwork.h"
 
 #include <cmath>
@@ -252,6 +253,25 @@ TEST_F (MixerWindowPartsTest, MainComponentMeasuresItselfFromItsSections)
     EXPECT_TRUE (testAccess (content).isShowingLoadingOverlay());
     content.removeLoadingOverlay();
     EXPECT_FALSE (testAccess (content).isShowingLoadingOverlay());
+}
+
+// The bar fits its width to the tabs, keeping its right edge, and shows only where it starts right of x 279, clear
+// of the window's menu bar.
+TEST_F (MixerWindowPartsTest, TheTabBarShowsOnlyWhereItStartsRightOfX279)
+{
+    loadSessionMixer (0);
+    MixerTabbedSelector tabs;
+    ASSERT_EQ (tabs.getNumTabs(), 1);
+    tabs.setBounds (0, 0, 1000, 24);
+    const auto width = tabs.getWidth();
+    ASSERT_LT (width, 1000);
+
+    for (const auto& [left, shown] : { std::pair { 279, false }, std::pair { 280, true }, std::pair { 279, false } })
+    {
+        tabs.setBounds (0, 0, left + width, 24);
+        EXPECT_EQ (tabs.getX(), left);
+        EXPECT_EQ (tabs.isVisible(), shown) << left;
+    }
 }
 
 TEST (MixerTabArtwork, TheTabNamesDarkTextReadsOnEveryTab)

@@ -124,6 +124,11 @@ void Rack_Application_Base::RefreshWindows()
 
 void Rack_Application_Base::SavePreferences()
 {
+    // A rack that never read its preferences (a start that only ends, as a first `-quit`) would write defaults over
+    // the user's.
+    if (! preferencesLoaded)
+        return;
+
     auto file = OpenPropertiesFile();
     preferences.Save (*file);
     session.SaveToProperties (*file);
@@ -133,6 +138,7 @@ void Rack_Application_Base::SavePreferences()
 
 void Rack_Application_Base::LoadPreferences()
 {
+    preferencesLoaded = true;
     auto file = OpenPropertiesFile();
 
     if (! file->isValidFile())

@@ -61,7 +61,7 @@ public:
     void PostRecreateWindows();
     /** Repaints every window and has its selection notify its sections (after each mixer tree). */
     void RefreshWindows();
-    /** Writes the preferences and the session data into the rack properties file. */
+    /** Writes the preferences and the session data into the rack properties file, once they have been loaded. */
     void SavePreferences();
     /** Reads them from the file, when it exists and reads without error. */
     void LoadPreferences();
@@ -99,6 +99,7 @@ private:
     Rack_DisplayWatcher displayWatcher;
     bool recreatePosted = false;
     bool shutDown = false;
+    bool preferencesLoaded = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Rack_Application_Base)
     JUCE_DECLARE_NON_COPYABLE (Rack_Application_Base)

@@ -700,19 +700,36 @@ void Rack_SnapshotsSection::MoveSnapshotTo (Operation operation, const Rack_File
     juce::String title;
     const auto moved = splitNumber (snapshot, number, title) ? Rack_Utils::FormatNumberedName (n, title) : snapshot;
     const auto newPath = target + "/" + moved;
+    const bool ownFolder = target == operation.folder;
 
-    if (juce::String existing; list.FindInFolderByNumber (target, n, existing))
+    // At its own place the snapshot stays; any other snapshot there is replaced or makes room only when the user
+    // says so, also one that has the moved snapshot's very name.
+    if (ownFolder && moved == snapshot)
+        return;
+
+    const Self self (this);
+
+    if (juce::String existing; list.FindInFolderByNumber (target, n, existing) && ! (ownFolder && existing == snapshot))
     {
-        if (target == operation.folder && existing == moved)
-            return;
-
-        const Self self (this);
         askOverwriteOrShuffle (DialogOwner(), "Snapshot Exists", existing, moved, "snapshots",
                                [self, operation, newPath] (bool shuffle)
                                {
                                    if (self != nullptr)
                                        self->MoveSnapshotAt (operation, newPath, shuffle);
                                });
+        return;
+    }
+
+    if (int index = -1; list.FindFileInFolder (target, moved, index))
+    {
+        Rack_Question::Ask (DialogOwner(), "Snapshot Exists",
+                            "The snapshot " + quoted (newPath) + " already exists.  Would you like to overwrite it?",
+                            {},
+                            [self, operation, newPath] (int answer)
+                            {
+                                if (self != nullptr && answer == 1)
+                                    self->MoveSnapshotAt (operation, newPath, false);
+                            });
         return;
     }
 
@@ -774,11 +791,13 @@ void Rack_SnapshotsSection::MoveFolderTo (Operation operation, const Rack_FileLi
 
     const auto moved = Rack_Utils::FormatNumberedName (n, title);
 
-    if (juce::String existing; list.FindTopLevelByNumber (n, existing))
-    {
-        if (existing == moved)
-            return;
+    // At its own place the folder stays; another folder there, also one of the moved folder's very name, is
+    // replaced or makes room only when the user says so.
+    if (moved == operation.folder)
+        return;
 
+    if (juce::String existing; list.FindTopLevelByNumber (n, existing) && existing != operation.folder)
+    {
         const Self self (this);
         askOverwriteOrShuffle (DialogOwner(), "Folder Exists", existing, moved, "folders",
                                [self, operation, moved] (bool shuffle)

@@ -10,6 +10,8 @@
 #include "mixer/commands/CMxPasteInsert.h"
 #include "mixer/commands/CMxShuffleInserts.h"
 
+#include <functional>
+
 namespace
 {
 /** A channel's settings that the channel commands move, and those of the physical channel that stay. */
@@ -87,6 +89,49 @@ TEST_F (ChannelCommandTest, APastedChannelTakesTheSettingsAndInsertsButKeepsItsP
                kMxSuccess);
     EXPECT_EQ (slots (line), "A - c -");
     EXPECT_NE (line.GetSlotPlugin (1), mic.GetSlotPlugin (1));
+}
+
+// The stereo link belongs to the physical channels: a stereo channel copied or moved onto a mono one leaves it mono,
+// and a mono one onto a member of a pair leaves the pair linked.
+TEST_F (ChannelCommandTest, ACopiedOrMovedChannelLeavesTheTargetsStereoLink)
+{
+    auto& talvern = loadTemplate (0);
+    auto& left = inputOn (talvern, 0);
+    auto& right = inputOn (talvern, 1);
+    auto& mono = inputOn (talvern, 4);
+    auto& besideMono = inputOn (talvern, 5);
+    ASSERT_EQ (left.SetBoolValue (kPropStereo, true, 0), kMxSuccess);
+    ASSERT_TRUE (right.GetBoolValue (kPropStereo));
+    ASSERT_FALSE (mono.GetBoolValue (kPropStereo));
+
+    const auto paste = [this] (CMxBase& from, CMxBase& to)
+    {
+        ASSERT_EQ (post ({ { "command", "copyChannel" }, { "channelPath", path (from) } }), kMxSuccess);
+        ASSERT_EQ (post ({ { "command", "pasteChannel" }, { "channelPaths", juce::Array<juce::var> { path (to) } } }),
+                   kMxSuccess);
+    };
+    const auto move = [this] (CMxBase& from, CMxBase& to)
+    {
+        ASSERT_EQ (post ({ { "command", "moveChannel" }, { "srcPath", path (from) }, { "dstPath", path (to) } }),
+                   kMxSuccess);
+    };
+
+    const struct
+    {
+        const char* what;
+        std::function<void (CMxBase&, CMxBase&)> carry;
+    } ways[] = { { "paste", paste }, { "move", move } };
+
+    for (const auto& way : ways)
+    {
+        way.carry (left, mono);
+        EXPECT_FALSE (mono.GetBoolValue (kPropStereo)) << way.what;
+        EXPECT_FALSE (besideMono.GetBoolValue (kPropStereo)) << way.what;
+
+        way.carry (mono, left);
+        EXPECT_TRUE (left.GetBoolValue (kPropStereo)) << way.what;
+        EXPECT_TRUE (right.GetBoolValue (kPropStereo)) << way.what;
+    }
 }
 
 TEST_F (ChannelCommandTest, ChannelCopiesAndPastesThatNameNothingFailAndChangeNothing)

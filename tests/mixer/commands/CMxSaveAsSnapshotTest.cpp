@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -77,6 +78,36 @@ TEST_F (SaveAsSnapshotTest, TheLiveSessionIsWrittenBesideTheOldSnapshotWhichGoes
     EXPECT_EQ (trashedNames(), juce::StringArray ("001 - Verse.vexamix"));
     EXPECT_TRUE (homeTrashFolder().getChildFile ("files/001 - Verse.vexamix").loadFileAsString().contains ("Take One"));
     EXPECT_FALSE (dirty());
+}
+
+// A snapshot kept elsewhere behind a link is saved into that file: the link stays, the file keeps its permissions,
+// and its old content goes to the Trash.
+TEST_F (SaveAsSnapshotTest, ASnapshotThatIsALinkIsSavedIntoTheFileItLeadsTo)
+{
+    nameInput ("Take One");
+    ASSERT_EQ (save ("001 - Live/001 - Verse"), kMxSuccess);
+    const auto link = snapshots.getChildFile ("001 - Live/001 - Verse.vexamix");
+    const auto elsewhere = snapshots.getSiblingFile ("Elsewhere");
+    const auto file = elsewhere.getChildFile ("Verse.vexamix");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    ASSERT_TRUE (link.moveFileTo (file));
+    ASSERT_TRUE (file.createSymbolicLink (link, false));
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0600), 0);
+
+    nameInput ("Take Two");
+    ASSERT_EQ (save ("001 - Live/001 - Verse"), kMxSuccess);
+
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_TRUE (file.loadFileAsString().contains ("Take Two"));
+    struct stat info
+    {
+    };
+    ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 07777, 0600u);
+    EXPECT_EQ (trashedNames(), juce::StringArray ("Verse.vexamix"));
+    EXPECT_TRUE (homeTrashFolder().getChildFile ("files/Verse.vexamix").loadFileAsString().contains ("Take One"));
+    EXPECT_EQ (itemsIn (link.getParentDirectory()), juce::StringArray ("001 - Verse.vexamix"));
+    EXPECT_EQ (itemsIn (elsewhere), juce::StringArray ("Verse.vexamix"));
 }
 
 TEST_F (SaveAsSnapshotTest, ANameThatDiffersOnlyInLetterCaseReplacesTheSnapshotItMatches)

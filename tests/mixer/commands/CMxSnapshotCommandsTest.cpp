@@ -129,6 +129,87 @@ TEST_F (CMxSnapshotCommandsTest, MovingASnapshotRenumbersOrReplacesTheOccupantOf
     EXPECT_TRUE (hiddenItems (snapshots.getParentDirectory()).isEmpty());
 }
 
+// Several items may share a number (another client, files copied in, an import that appends). A rename keeps the
+// item's folder and number and touches nothing else; a shuffle moves every item of a number, so none is lost or
+// left holding the number made free.
+TEST_F (CMxSnapshotCommandsTest, ARenameOrAShuffleRemovesNoOtherItemOfTheSameNumber)
+{
+    const MoveCase cases[] = {
+        { "a rename beside another snapshot of its number",
+          { "F/002 - First", "F/002 - Second" },
+          "F/002 - Second",
+          "F/002 - Renamed",
+          false,
+          { "F/002 - First=F/002 - First", "F/002 - Renamed=F/002 - Second" } },
+        { "the same rename with shuffle",
+          { "F/002 - First", "F/002 - Second" },
+          "F/002 - Second",
+          "F/002 - Renamed",
+          true,
+          { "F/002 - First=F/002 - First", "F/002 - Renamed=F/002 - Second" } },
+        { "a rename of a folder beside another folder of its number",
+          { "004 - Alpha/001 - Keep me", "004 - Beta/001 - B" },
+          "004 - Beta",
+          "004 - Gamma",
+          false,
+          { "004 - Alpha/001 - Keep me=004 - Alpha/001 - Keep me", "004 - Gamma/001 - B=004 - Beta/001 - B" } },
+        { "a shuffle up moves both items of a number",
+          { "F/001 - A", "F/002 - First", "F/002 - Second", "G/001 - X" },
+          "G/001 - X",
+          "F/002 - X",
+          true,
+          { "F/001 - A=F/001 - A", "F/002 - X=G/001 - X", "F/003 - First=F/002 - First",
+            "F/003 - Second=F/002 - Second", "G/" } },
+        { "a shuffle down moves both items of a number",
+          { "F/002 - First", "F/002 - Second", "G/001 - X" },
+          "G/001 - X",
+          "F/002 - X",
+          true,
+          { "F/001 - First=F/002 - First", "F/001 - Second=F/002 - Second", "F/002 - X=G/001 - X", "G/" } },
+        { "a folder shuffle moves both folders of a number",
+          { "001 - A/x", "001 - B/y", "003 - C/z" },
+          "003 - C",
+          "001 - C",
+          true,
+          { "001 - C/z=003 - C/z", "002 - A/x=001 - A/x", "002 - B/y=001 - B/y" } },
+    };
+
+    for (const auto& entry : cases)
+    {
+        snapshots.deleteRecursively();
+        homeTrashFolder().deleteRecursively();
+        make (entry.before);
+
+        EXPECT_EQ (move (entry.from, entry.to, entry.shuffle), kMxSuccess) << entry.what;
+        EXPECT_EQ (tree(), entry.after) << entry.what;
+        EXPECT_TRUE (trashedNames().isEmpty()) << entry.what;
+    }
+
+    // A rename onto a name another item holds, in any letter case, replaces nothing: it is refused and said.
+    const MoveCase refused[] = {
+        { "onto another snapshot", { "F/002 - First", "F/002 - Second" }, "F/002 - Second", "F/002 - first", false },
+        { "onto an unnumbered one", { "F/Verse", "F/Chorus" }, "F/Chorus", "F/Verse", true },
+        { "onto another folder", { "004 - Alpha/a", "004 - Beta/b" }, "004 - Beta", "004 - Alpha", false },
+    };
+
+    for (const auto& entry : refused)
+    {
+        snapshots.deleteRecursively();
+        make (entry.before);
+        const auto before = tree();
+        CMxFailureLog::Take();
+        testing::internal::CaptureStderr();
+
+        EXPECT_EQ (move (entry.from, entry.to, entry.shuffle), kMxErrCommand) << entry.what;
+        testing::internal::GetCapturedStderr();
+        const auto said = CMxFailureLog::Take().joinIntoString ("\n");
+        EXPECT_TRUE (said.contains ("a rename replaces nothing")) << entry.what << ": " << said;
+        EXPECT_EQ (tree(), before) << entry.what;
+        EXPECT_TRUE (trashedNames().isEmpty()) << entry.what;
+        EXPECT_TRUE (hiddenItems (snapshots.getParentDirectory()).isEmpty()) << entry.what;
+    }
+}
+
 // A kill at any step of a move, then the next start's put-back: the snapshots are exactly as they were before the
 // move or exactly as after it, nothing hidden or half-done is left, and what the move replaced is in the Trash,
 // recorded at the place the user knew.

@@ -3,6 +3,8 @@
 #include "MessagePump.h"
 #include "SpawnedProcess.h"
 
+#include "remote/network/Ntwk_NetworkID.h"
+
 #include <juce_core/juce_core.h>
 
 /** The mixer engine in a second process (the built test tool), listening on 127.0.0.1. */
@@ -15,9 +17,12 @@ public:
     }
     ~MixerProcess() { stop(); }
 
-    /** Starts it on a port (0: a free one) and waits until it listens; the port it took, or 0. */
+    /** Starts it on a port (0: a free one) and waits until it listens; the port it took, or 0. This process's
+        network ID is made first, so the other takes the same one from the settings file, as two processes of one
+        user do. */
     int start (int port)
     {
+        Ntwk_GetNetworkID();
         portFile.deleteFile();
 
         if (! process.start (

@@ -29,7 +29,7 @@ TEST (Rack_ClientMixerProcessTest, TheRackFollowsAMixerInAnotherProcessAndComesB
     const auto log = home.getHome().getChildFile ("simulation.log");
     ::setenv ("KORVALA_SIMULATION_LOG", log.getFullPathName().toRawUTF8(), 1);
 
-    // The rack comes first, so both processes share the network ID it writes.
+    // The rack comes first; its process makes the network ID before the mixer process starts, so both share it.
     RackHarness rack;
     MixerProcess mixer (home.getHome());
     const int port = mixer.start (0);

@@ -165,23 +165,26 @@ TEST (Rack_SessionTest, StripsBanksAndLabels)
     TempHome home;
     RackHarness rack;
     auto& session = rack.session;
-    session.SetNumChannels (5);
+    session.SetNumChannels (6);
 
-    for (const int channel : { 0, 3 })
+    // The mixer flags both halves of a pair.
+    for (const int channel : { 0, 1, 2, 3 })
         session.SetStereo (channel, true, false);
 
     EXPECT_EQ (session.GetNumStereoPairs(), 2);
-    EXPECT_EQ (session.GetNumStrips(), 3);
-    rack.preferences.SetChannelsPerGroup (2);
-    EXPECT_EQ (session.GetNumStripsInBank(), 2);
+    EXPECT_EQ (session.GetNumStrips(), 4);
+    rack.preferences.SetChannelsPerGroup (3);
+    EXPECT_EQ (session.GetNumStripsInBank(), 3);
 
     EXPECT_EQ (session.GetChannelLabel (0), "1-2");
-    EXPECT_EQ (session.GetChannelLabel (2), "3");
+    EXPECT_EQ (session.GetChannelLabel (2), "3-4");
+    EXPECT_EQ (session.GetChannelLabel (4), "5");
 
     // On a MADI mixer, channels count on from the MADI block.
     rack.client.mixerPaths.SetFromTree (juce::JSON::parse (
         R"({"children": {"mixer_0": {"properties": {"Type": {"value": 1}, "MixerTypeId": {"value": 3}}}}})"));
     session.SetStereo (4, true, false);
+    session.SetStereo (5, true, false);
     rack.client.DispatchValue ("/FirstMADIChannelBlockIndex/value", 2);
     RecordingSessionListener events;
     session.AddListener (&events);
@@ -197,12 +200,16 @@ TEST (Rack_SessionTest, CatalogueListsEachPlugInUnderEachOfItsCategories)
     rack.session.SetPlugInCatalogue (juce::JSON::parse (R"([
         {"value": "Vexa EQ", "category": "EQ,Dynamics"}, {"value": "Vexa Gate", "category": ""},
         {"value": "Vexa Mic Channel", "category": "Channel"}, {"category": "EQ"}, 12,
-        {"value": {"nested": 1}, "category": "EQ"}, {"value": "Vexa Delay", "category": "Delay"}])"));
+        {"value": {"nested": 1}, "category": "EQ"}, {"value": "Vexa Delay", "category": "Delay"},
+        {"value": "Vexa Tape", "category": "Tape Echo,Delay"}])"));
 
     std::multimap<juce::String, juce::String> catalogue { { "stale", "entry" } };
     rack.session.GetPlugInCatalogue (catalogue);
-    EXPECT_EQ (catalogue, (std::multimap<juce::String, juce::String> {
-                              { "Delay", "Vexa Delay" }, { "Dynamics", "Vexa EQ" }, { "EQ", "Vexa EQ" } }));
+    EXPECT_EQ (catalogue, (std::multimap<juce::String, juce::String> { { "Delay", "Vexa Delay" },
+                                                                       { "Delay", "Vexa Tape" },
+                                                                       { "Dynamics", "Vexa EQ" },
+                                                                       { "EQ", "Vexa EQ" },
+                                                                       { "Tape Echo", "Vexa Tape" } }));
 
     rack.session.SetPlugInCatalogue (juce::var ("not a list"));
     rack.session.GetPlugInCatalogue (catalogue);

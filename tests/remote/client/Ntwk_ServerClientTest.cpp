@@ -102,8 +102,15 @@ TEST_F (Ntwk_ServerClientTest, APortInUseIsSaidAndTakenOnceFree)
     EXPECT_TRUE (late.isTimerRunning (Ntwk_Server::publisherTimerID));
     EXPECT_TRUE (late.isTimerRunning (Ntwk_Server::sweepTimerID));
 
+    // That it listens now is a notice, on the standard output, not an error.
     holder.reset();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return late.isListening(); }));
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool listening = pumpMessagesUntil ([&] { return late.isListening(); });
+    const auto told = testing::internal::GetCapturedStdout();
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE (listening);
+    EXPECT_NE (told.find ("***** Late listens on port " + std::to_string (port) + " now\n"), std::string::npos) << told;
     EXPECT_EQ (late.getPort(), port);
     EXPECT_TRUE (isPublished ("Late"));
     auto peer = TestPeer::connectTo (port);

@@ -233,13 +233,44 @@ TEST_F (Ntwk_ConnectionTest, RawTextIsCutAtEachNul)
     EXPECT_TRUE (server.events.httpPaths.empty());
 }
 
-TEST_F (Ntwk_ConnectionTest, RawPeerOverTheSizeLimitIsDisconnected)
+// A peer over a size limit is disconnected in every wire form, and the log names it and the limit.
+TEST_F (Ntwk_ConnectionTest, APeerOverASizeLimitIsDisconnectedAndNamed)
 {
-    auto peer = connectPeer();
+    RecordingServer framedServer (false, true);
+    ASSERT_TRUE (server.startOnFreePort());
+    ASSERT_TRUE (framedServer.startOnFreePort());
+    const auto upgrade76 = "GET /ws HTTP/1.1\r\nUpgrade: WebSocket\r\nSec-WebSocket-Key1: 1 2\r\n"
+                           "Sec-WebSocket-Key2: 3 4\r\n\r\n12345678"s;
+    const struct
+    {
+        const char* said;
+        RecordingServer& server;
+        std::string bytes;
+    } forms[] = {
+        { "a message over 1 MiB", server, std::string (Ntwk_Connection::maxRawMessageSize + 10, 'x') },
+        { "a framed message over 64 MiB", framedServer, header (Ntwk_Connection::magicNumber, (65 << 20), true) },
+        { "an HTTP header over 64 KiB", server, "GET / HTTP/1.1\r\nX: " + std::string (70000, 'h') },
+        { "a WebSocket message over 1 MiB", server, rfcUpgradeRequest() + "\x81\xff\0\0\0\0\0\x20\0\0\0\0\0\0"s },
+        { "a WebSocket frame over 1 MiB", server, upgrade76 + "\0"s + std::string ((1 << 20) + 10, 'w') },
+    };
 
-    peer.send (std::string (Ntwk_Connection::maxRawMessageSize + 10, 'x'));
-    EXPECT_TRUE (peer.waitForClose());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return server.events.lost.size() == 1; }));
+    for (const auto& c : forms)
+    {
+        const auto lostBefore = c.server.events.lost.size();
+        testing::internal::CaptureStderr();
+        auto peer = TestPeer::connectTo (c.server.getPort());
+        peer.send (c.bytes);
+        EXPECT_TRUE (peer.waitForClose()) << c.said;
+        const bool lost = pumpMessagesUntil ([&] { return c.server.events.lost.size() == lostBefore + 1; });
+        const auto said = testing::internal::GetCapturedStderr();
+
+        ASSERT_TRUE (lost) << c.said;
+        EXPECT_NE (
+            said.find ("ERROR: The network peer 127.0.0.1 sent " + std::string (c.said) + ": closing the connection\n"),
+            std::string::npos)
+            << said;
+    }
+
     EXPECT_TRUE (server.getSockets().empty()) << "the server deletes a lost socket";
 }
 

@@ -58,6 +58,34 @@ TEST_F (Rack_Application_BaseTest, FirstStartTakesDefaultsAndWritesOnlyOnChangeO
     EXPECT_EQ (testAccess (*third).GetPreferences().GetChannelsPerGroup(), 8) << "read back at the next start";
 }
 
+// A start that ends before the rack reads its preferences (a first launch with -quit) writes nothing: neither the
+// defaults over the user's preferences nor any file where there was none.
+TEST_F (Rack_Application_BaseTest, ARackThatNeverReadItsPreferencesWritesNone)
+{
+    const auto written = []
+    {
+        juce::StringArray names;
+
+        for (const auto& file : Paths::getConfigFolderLocation().findChildFiles (juce::File::findFiles, true))
+            names.add (file.getFileName());
+
+        return names.joinIntoString (", ");
+    };
+
+    makeRack().reset();
+    EXPECT_EQ (written(), "");
+
+    ASSERT_TRUE (rackFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE (rackFile().replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                                             R"(<PROPERTIES><VALUE name="Channels Per Group" val="8"/></PROPERTIES>)"));
+    const auto before = rackFile().loadFileAsString();
+    auto rack = makeRack();
+    rack->Shutdown();
+    rack.reset();
+    EXPECT_EQ (rackFile().loadFileAsString(), before);
+    EXPECT_EQ (written(), "QX Rack.ini");
+}
+
 TEST_F (Rack_Application_BaseTest, UnreadableFileKeepsTheDefaultsAndIsReplacedAtTheNextSave)
 {
     ASSERT_TRUE (rackFile().replaceWithText ("<PROPERTIES><VALUE name=\"ChannelsPerGroup\" val=\"4\"/>"));

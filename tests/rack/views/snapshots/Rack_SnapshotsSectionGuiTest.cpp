@@ -280,6 +280,55 @@ TEST_F (Rack_SnapshotsSectionGuiTest, MovesOutsideTheNumberRangeOrOntoThemselves
     EXPECT_EQ (names(), before);
 }
 
+// Another item at the new place, even one of the very name the moved one takes, is replaced or makes room only when
+// the user says so.
+TEST_F (Rack_SnapshotsSectionGuiTest, AMoveOntoAnotherItemOfTheNameItTakesAsksFirst)
+{
+    const auto moveTo = [] (int folder, const char* position)
+    {
+        return std::make_unique<WhenModal<Rack_Move>> (
+            [folder, position] (Rack_Move& dialog)
+            {
+                if (folder >= 0)
+                    dialog.SetFolder (folder);
+
+                replace (testAccess (dialog).GetPositionEditor(), position);
+                clickMove (dialog);
+            });
+    };
+    juce::String message;
+
+    load ({ "001 - Far/001 - X", "002 - Far/001 - Y" });
+    select ("002 - Far");
+    auto folderMove = moveTo (-1, "1");
+    auto shuffle = answer ("Shuffle", message, "snapshots-folder-exists");
+    section->MoveFolder();
+    ASSERT_TRUE (shuffle->hasRunAndClosed());
+    EXPECT_EQ (message, "\"001 - Far\" exists at the new location.  Would you like to Overwrite it with \"001 - Far\" "
+                        "or Shuffle the folders to make room?");
+    EXPECT_EQ (names(), juce::StringArray ({ "001 - Far/", "001 - Far/001 - Y", "002 - Far/", "002 - Far/001 - X" }));
+
+    load ({ "F/001 - Far", "F/002 - Far" });
+    select ("F", "002 - Far");
+    auto snapshotMove = moveTo (-1, "1");
+    auto overwrite = answer ("Overwrite", message);
+    section->MoveSnapshot();
+    ASSERT_TRUE (overwrite->hasRunAndClosed());
+    EXPECT_EQ (message, "\"001 - Far\" exists at the new location.  Would you like to Overwrite it with \"001 - Far\" "
+                        "or Shuffle the snapshots to make room?");
+    EXPECT_EQ (names(), juce::StringArray ({ "F/", "F/001 - Far" }));
+
+    // An unnumbered snapshot keeps its name in another folder, whatever the position says.
+    load ({ "F/Verse", "G/Verse" });
+    select ("F", "Verse");
+    auto intoG = moveTo (1, "7");
+    auto cancel = answer ("Cancel", message);
+    section->MoveSnapshot();
+    ASSERT_TRUE (cancel->hasRunAndClosed());
+    EXPECT_EQ (message, "The snapshot \"G/Verse\" already exists.  Would you like to overwrite it?");
+    EXPECT_EQ (names(), juce::StringArray ({ "F/", "F/Verse", "G/", "G/Verse" }));
+}
+
 TEST_F (Rack_SnapshotsSectionGuiTest, RenameAndDeleteActOnTheFocusedListOnly)
 {
     load ({ "004 - A/004 - X" });
