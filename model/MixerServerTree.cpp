@@ -43,6 +43,7 @@ struct TreeState
     std::unique_ptr<CMxBase> root;
     MixerSessionDirtyHook* dirtyHook = nullptr;
     uint64_t editCount = 0;
+    int ownChangeDepth = 0;
 };
 
 TreeState& getTreeState()
@@ -202,6 +203,9 @@ void MixerServer::DestroyRoot()
 //==============================================================================
 void MixerServer::SetSessionDirty (bool dirty)
 {
+    if (dirty && getTreeState().ownChangeDepth > 0)
+        return;
+
     if (dirty)
         ++getTreeState().editCount;
 
@@ -212,6 +216,16 @@ void MixerServer::SetSessionDirty (bool dirty)
 uint64_t MixerServer::GetSessionEditCount()
 {
     return getTreeState().editCount;
+}
+
+MixerServer::ProgramOwnChanges::ProgramOwnChanges() noexcept
+{
+    ++getTreeState().ownChangeDepth;
+}
+
+MixerServer::ProgramOwnChanges::~ProgramOwnChanges()
+{
+    --getTreeState().ownChangeDepth;
 }
 
 bool MixerServer::IsSessionDirty()

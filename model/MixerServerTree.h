@@ -82,6 +82,19 @@ bool IsSessionDirty();
     modified before: work asked for before a change can tell that the mix moved on. */
 uint64_t GetSessionEditCount();
 
+/** While one lives, SetSessionDirty (true) neither marks the session modified nor counts an edit: for values the
+    program works out again from others (the sends resent for a unit that comes online), which change nothing anyone
+    made. Scopes nest. */
+class ProgramOwnChanges
+{
+public:
+    ProgramOwnChanges() noexcept;
+    ~ProgramOwnChanges();
+
+    ProgramOwnChanges (const ProgramOwnChanges&) = delete;
+    ProgramOwnChanges& operator= (const ProgramOwnChanges&) = delete;
+};
+
 //==============================================================================
 /** The kind of a unit hardware id: kHwIdNone for ids that name nothing (0, 32767, and the all-bits-set value that
     stands for "no unit yet"), kHwIdSessionOnly for 1 to 32766 (a session-only unit without hardware), kHwIdUnit for

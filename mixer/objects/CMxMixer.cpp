@@ -1067,13 +1067,13 @@ void CMxMixer::ApplyASIOSendPreInsert()
 
 void CMxMixer::ResendAuxSends (int levelPropertyId)
 {
-    // Every input's send is computed and sent again for its new send point; that alone does not dirty a session.
+    // Every input's send is computed and sent again for its new send point; that alone is no edit of the session.
     auto* root = GetRoot();
 
     if (root == nullptr)
         return;
 
-    const bool wasDirty = MixerServer::IsSessionDirty();
+    const MixerServer::ProgramOwnChanges ownChanges;
 
     for (int m = 0, n = root->GetMixerCount(); m < n; ++m)
     {
@@ -1091,9 +1091,6 @@ void CMxMixer::ResendAuxSends (int levelPropertyId)
             input->SetFilterUnchanged (filter);
         }
     }
-
-    if (! wasDirty)
-        MixerServer::SetSessionDirty (false);
 }
 
 //==============================================================================

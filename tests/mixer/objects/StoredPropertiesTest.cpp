@@ -135,3 +135,23 @@ TEST_F (InputTest, APropertyTheSessionStoresMarksItModifiedExactlyWhenItChanges)
     EXPECT_EQ (markedByAChange.count (kPropName), 1u);
     EXPECT_EQ (markedByAChange.count (kPropFaderLevel), 1u);
 }
+
+// What the mixer sends again to a unit that comes online (the aux sends worked out for the unit's send point) is the
+// program's own work, no edit: it neither marks the session modified nor counts as a change of the mix, so a save
+// asked for while the units connect still saves the mix it was asked for. A switch the user sets still counts.
+TEST_F (InputTest, ResendingToAUnitIsNoEditButASwitchTheUserSetsIs)
+{
+    auto& talvern = loadTemplate (kMixerTypeTalvern);
+    MixerServer::SetSessionDirty (false);
+    const auto edits = MixerServer::GetSessionEditCount();
+
+    talvern.ApplyAllToHardware();
+    pumpPendingMessages();
+    EXPECT_EQ (MixerServer::GetSessionEditCount(), edits);
+    EXPECT_FALSE (MixerServer::IsSessionDirty());
+
+    ASSERT_EQ (talvern.SetBoolValue (kPropAux1SendPostFader, ! talvern.GetBoolValue (kPropAux1SendPostFader), 0),
+               kMxSuccess);
+    EXPECT_GT (MixerServer::GetSessionEditCount(), edits);
+    EXPECT_TRUE (MixerServer::IsSessionDirty());
+}
