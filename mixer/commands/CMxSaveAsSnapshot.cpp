@@ -115,9 +115,9 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
         // The hidden file is the program's own business: a failure names the snapshot the user asked for.
         if (const auto saved = FileSaves::writeNewFile (written, data.getData(), data.getSize(), destination);
             saved.failed())
-            return juce::Result::fail ("cannot save " + target.getFullPathName() + ": "
-                                       + saved.getErrorMessage().fromFirstOccurrenceOf (
-                                           written.getFullPathName() + ": ", false, false));
+            return juce::Result::fail (
+                "cannot save " + target.getFullPathName() + ": "
+                + saved.getErrorMessage().fromFirstOccurrenceOf (written.getFullPathName() + ": ", false, false));
 
         // A snapshot whose name differs only in letter case is the one the user agreed to overwrite: its content
         // goes to the Trash too, and the file itself once the new one holds the name typed.
