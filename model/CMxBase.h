@@ -22,6 +22,11 @@
 
     Classes store their own properties by overriding GetProperty, SetProperty and GetPropertyDefault, and send
     them to their unit in ApplyToHardware. Everything runs on the message thread.
+
+    The members are implemented by seam: CMxBase.cpp (construction, identity, the tree and the periodic walk),
+    CMxBaseSet.cpp (the set pipeline), CMxBaseCallbacks.cpp (callbacks and their notification walks),
+    CMxBaseProperties.cpp (the base's own properties and descriptions), CMxBaseTypedValues.cpp (typed reads and
+    sets), CMxBaseCommands.cpp (posted commands) and CMxBaseXml.cpp (session XML).
 */
 class CMxObjectFactory;
 
@@ -429,7 +434,6 @@ private:
     bool HasNewerXmlVersion (const juce::XmlElement& element, bool create);
     CMxBase* FindXmlLoadTarget (const juce::XmlElement& element, int type, int relativeIndex);
     CMxBase* AddChildFromFactory (int type);
-    static uint32_t NextObjectId() noexcept;
     void AddPeriodicWork (int count) noexcept;
 
     static inline uint32_t propertyCallbackChanges = 0;
