@@ -8,11 +8,11 @@
 #include "model/CMxXmlValue.h"
 #include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
-#include "model/PostedCommandAnswer.h"
 #include "model/SessionXmlNames.h"
+#include "platform/events/OnceCompletion.h"
 #include "platform/text/NumberText.h"
 
-#include <optional>
+#include <memory>
 
 namespace
 {
@@ -132,51 +132,35 @@ juce::XmlElement* CMxBase::AddXmlPropertyValue (juce::XmlElement& element, int p
     return AddXmlProperty (element, propertyId, CMxXmlValue::Format (valueType, value.data()));
 }
 
-int CMxBase::LoadFromXml (const juce::XmlElement& element, bool create)
+void CMxBase::LoadFromXml (const juce::XmlElement& element, bool create, std::function<void (int result)> loaded)
 {
     // One copy of the whole element for the load: each level upgrades its own part of it in place.
     juce::XmlElement copy (element);
-    return LoadFromXmlInPlace (copy, create);
+    LoadFromXmlInPlace (copy, create, std::move (loaded));
 }
 
-int CMxBase::LoadFromXmlInPlace (juce::XmlElement& element, bool create)
+void CMxBase::LoadFromXmlInPlace (juce::XmlElement& element, bool create, std::function<void (int result)> loaded)
 {
-    if (GetBoolValue (kPropIsolate))
-        return kMxSuccess;
+    const OnceCompletion<int> done (std::move (loaded), kMxErrSession);
 
     // The question comes before any object changes, so Cancel leaves the whole model as it was; OK loads the
     // element then, into the object found again by its id (it may have gone meanwhile).
-    if (MixerServer::GetWarnNewerVersion() && HasNewerXmlVersion (element, create))
+    if (! GetBoolValue (kPropIsolate) && MixerServer::GetWarnNewerVersion() && HasNewerXmlVersion (element, create))
     {
-        // A caller that can answer later (a network peer's set) hears the outcome once the user has answered.
-        struct Load
-        {
-            std::optional<int> outcome;
-            PostedCommandAnswer::Answer answerLater;
-        };
-
         MixerServer::SetWarnNewerVersion (false);
         auto copy = std::make_shared<juce::XmlElement> (element);
-        auto load = std::make_shared<Load>();
         MixerServer::AskToLoadNewerSession (
-            [id = objectId, copy, create, load] (bool ok)
+            [id = objectId, copy, create, done] (bool ok)
             {
                 auto* object = ok ? MixerServer::FindObjectById (id) : nullptr;
-                load->outcome = object != nullptr ? object->ReadXmlTree (*copy, create) : (int) kMxErrSession;
+                const auto result = object != nullptr ? object->ReadXmlTree (*copy, create) : (int) kMxErrSession;
                 MixerServer::SetWarnNewerVersion (true);
-
-                if (const auto answer = std::exchange (load->answerLater, nullptr))
-                    answer (*load->outcome);
+                done (result);
             });
-
-        if (load->outcome.has_value())
-            return *load->outcome;
-
-        load->answerLater = PostedCommandAnswer::Defer();
-        return kMxPending;
+        return;
     }
 
-    return ReadXmlTree (element, create);
+    done (ReadXmlTree (element, create));
 }
 
 bool CMxBase::HasNewerXmlVersion (const juce::XmlElement& element, bool create)
