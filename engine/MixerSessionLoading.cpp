@@ -219,7 +219,7 @@ void MixerServer::LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareI
     if (! mayLoad (tree, add))
         return done (kMxErrSession);
 
-    if (add || ! needsNewerSessionQuestion (tree))
+    if (! needsNewerSessionQuestion (tree))
         return done (ApplySessionXml (tree, hardwareId, add));
 
     // A session a newer version saved is confirmed before anything changes; the load goes on once the user has
@@ -228,10 +228,10 @@ void MixerServer::LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareI
     SetWarnNewerVersion (false);
     auto copy = std::make_shared<juce::XmlElement> (tree);
     AskToLoadNewerSession (
-        [copy, hardwareId, done] (bool ok)
+        [copy, hardwareId, add, done] (bool ok)
         {
             const auto result = ok && GetRoot() != nullptr && ! ShouldAbandonLoad()
-                                    ? ApplySessionXml (*copy, hardwareId, false)
+                                    ? ApplySessionXml (*copy, hardwareId, add)
                                     : (int) kMxErrSession;
             SetWarnNewerVersion (true);
             done (result);
@@ -282,7 +282,7 @@ int MixerServer::ApplySessionXml (juce::XmlElement& tree, uint64_t hardwareId, b
 
     if (result == kMxSuccess)
     {
-        result = LoadObjectTreeInPlace (root, &tree, rebuilding);
+        result = ReadObjectTreeInPlace (root, &tree, rebuilding);
         reload->abandoned = result != kMxSuccess && ShouldAbandonLoad();
     }
 
@@ -527,7 +527,7 @@ void MixerServer::SyncMergedMixerInputs (CMxBase* mixer)
 
     for (size_t i = 0; i < from.size(); ++i)
         if (const auto element = from[i]->SaveToXml())
-            to[i]->LoadFromXml (*element, false);
+            to[i]->LoadFromXmlInPlace (*element, false, {});
 }
 
 //==============================================================================

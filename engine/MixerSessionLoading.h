@@ -37,7 +37,7 @@ namespace MixerServer
 void LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareId, bool add, std::function<void (int)> loaded);
 
 /** The load itself, once the tree is checked and confirmed: the mixer states, rebuilds and reload bookkeeping.
-    Runs at once and answers the tree load's result. */
+    Runs at once, asking nothing (MixerServer::ReadObjectTreeInPlace), and answers the tree load's result. */
 int ApplySessionXml (juce::XmlElement& tree, uint64_t hardwareId, bool add);
 
 /** Loads the built-in default session of a mixer type for a unit (adding it, or replacing the session) at once,

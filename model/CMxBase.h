@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -22,6 +23,11 @@
 
     Classes store their own properties by overriding GetProperty, SetProperty and GetPropertyDefault, and send
     them to their unit in ApplyToHardware. Everything runs on the message thread.
+
+    The members are implemented by seam: CMxBase.cpp (construction, identity, the tree and the periodic walk),
+    CMxBaseSet.cpp (the set pipeline), CMxBaseCallbacks.cpp (callbacks and their notification walks),
+    CMxBaseProperties.cpp (the base's own properties and descriptions), CMxBaseTypedValues.cpp (typed reads and
+    sets), CMxBaseCommands.cpp (posted commands) and CMxBaseXml.cpp (session XML).
 */
 class CMxObjectFactory;
 
@@ -208,22 +214,27 @@ public:
         Classes that keep nothing in sessions (meters, parameters) answer null. */
     virtual std::unique_ptr<juce::XmlElement> SaveToXml();
 
-    /** Reads a session element into this object and its children. An object whose kPropIsolate is on keeps
-        its state and that of everything below it (0). Before anything changes the versions in the element are
-        compared with the classes that will read them: when one is newer and the newer-version warning is
-        allowed, the user is asked once and the call answers at once, kMxPending while the question is open (a
-        property setter that answers it stores and announces nothing): OK loads the element then, into the object
-        of this id if it is still there, and Cancel changes nothing. A call inside a PostedCommandAnswer scope takes
-        its answer and gives it, once, with the outcome (kMxErrSession for Cancel). Otherwise, on a copy
-        of the element: UpgradeXml, ReadXmlProperties, and each child "mixer_object" in document order, of a
-        type this object can hold, into an existing child (create false: for a mixer the one with the
-        element's hardware id, else the child of that type and relative index) or a new one from the object
-        factory. The first nonzero result of a child ends the load and is answered. */
-    int LoadFromXml (const juce::XmlElement& element, bool create);
+    /** Loads a session element into this object and its children, and calls loaded with the load's result exactly
+        once: at once when no question is asked, else once the user has answered it. Before anything changes the
+        versions in the element are compared with the classes that will read them: when one is newer and the
+        newer-version warning is allowed, the user is asked once; OK then reads the element into the object of
+        this id if it is still there, and Cancel (or a question that goes unanswered) changes nothing and gives
+        kMxErrSession, as does OK once the object has gone. The element is read from a copy (ReadXmlTree). */
+    void LoadFromXml (const juce::XmlElement& element, bool create, std::function<void (int result)> loaded);
 
-    /** As LoadFromXml, but the element itself is upgraded rather than a copy of it, so the load changes it: for
-        callers that drop the element afterwards, such as a session document parsed for this load. */
-    int LoadFromXmlInPlace (juce::XmlElement& element, bool create);
+    /** As LoadFromXml, but the element itself is upgraded rather than a copy of it when the load runs at once, so
+        the load changes it: for callers that drop the element afterwards, such as a session document parsed for
+        this load. */
+    void LoadFromXmlInPlace (juce::XmlElement& element, bool create, std::function<void (int result)> loaded);
+
+    /** Reads a session element into this object and its children now, asking nothing: for elements this program
+        wrote and for callers that asked the newer-version question themselves. An object whose kPropIsolate is on
+        keeps its state and that of everything below it (0). Otherwise UpgradeXml (which changes the element),
+        ReadXmlProperties, and each child "mixer_object" in document order, of a type this object can hold, into
+        an existing child (create false: for a mixer the one with the element's hardware id, else the child of that
+        type and relative index) or a new one from the object factory. The first nonzero result of a child ends the
+        read and is answered. */
+    int ReadXmlTree (juce::XmlElement& element, bool create);
 
     /** Appends a "property" element (its id's name, the name of the id's value type, the text) to a session
         element and answers it; null, with nothing appended, for an id out of range. */
@@ -425,11 +436,9 @@ private:
     void RetireObjectEntry (ObjectCallbackEntry* entry);
     void DeliverObjectChange (int reason);
     void DeleteChildren();
-    int ReadXmlTree (juce::XmlElement& element, bool create);
     bool HasNewerXmlVersion (const juce::XmlElement& element, bool create);
     CMxBase* FindXmlLoadTarget (const juce::XmlElement& element, int type, int relativeIndex);
     CMxBase* AddChildFromFactory (int type);
-    static uint32_t NextObjectId() noexcept;
     void AddPeriodicWork (int count) noexcept;
 
     static inline uint32_t propertyCallbackChanges = 0;

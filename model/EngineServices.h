@@ -55,7 +55,7 @@ struct EngineServices
     /** Runs a tree load (the function given) inside the insert chains' scopes: one batch of chain rebuilds and,
         when objects are reused (create false), plug-ins switched on at the end. Without one the load runs as it
         is. */
-    std::function<int (bool create, const std::function<int()>& load)> treeLoadScope;
+    std::function<void (bool create, const std::function<void()>& load)> treeLoadScope;
 
     /** Whether objects write their kPropIsolate state into sessions (while the last-used session is written or
         read). Without one: false. */

@@ -18,6 +18,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace
@@ -73,6 +74,37 @@ juce::XmlElement* appendObject (juce::XmlElement& parent, int objectType, int re
     return element;
 }
 
+// The first object of a session tree, a version-1 tree converted to version 2 first; null for no tree, another
+// version, a version-1 tree that does not convert and a tree without "mixer_object".
+juce::XmlElement* objectElementOf (juce::XmlElement* tree)
+{
+    if (tree == nullptr)
+        return nullptr;
+
+    const auto version = CMxXmlValue::IntAttribute (*tree, "version", 0);
+
+    if (version == 1)
+    {
+        if (MixerServer::ConvertVersion1Tree (*tree) != kMxSuccess)
+            return nullptr;
+    }
+    else if (version != 2)
+    {
+        return nullptr;
+    }
+
+    return tree->getChildByName ("mixer_object");
+}
+
+// Runs a tree load inside the engine services' scope, when there is one.
+void runInTreeLoadScope (bool create, const std::function<void()>& load)
+{
+    if (const auto& scope = EngineServices::Get().treeLoadScope)
+        scope (create, load);
+    else
+        load();
+}
+
 const char* const newerVersionText =
     "This session appears to have been saved in a newer version of the software.  You may choose to load the "
     "session anyway, but it could result in unexpected behavior.\n\nClick OK to load the session anyway, or "
@@ -103,52 +135,65 @@ std::unique_ptr<juce::XmlElement> MixerServer::SaveToSessionXml()
     return SaveObjectTreeToXml (GetRoot());
 }
 
-int MixerServer::LoadObjectTreeFromXml (CMxBase* object, const juce::XmlElement* tree, bool create)
+void MixerServer::LoadObjectTreeFromXml (CMxBase* object, const juce::XmlElement* tree, bool create,
+                                         std::function<void (int result)> loaded)
 {
-    if (object == nullptr || tree == nullptr)
-        return kMxErrSession;
+    if (tree == nullptr)
+        return LoadObjectTreeInPlace (object, nullptr, create, std::move (loaded));
 
     // The caller's tree stays as it is: the load reads a copy.
     juce::XmlElement copy (*tree);
-    return LoadObjectTreeInPlace (object, &copy, create);
+    LoadObjectTreeInPlace (object, &copy, create, std::move (loaded));
 }
 
-int MixerServer::LoadObjectTreeInPlace (CMxBase* object, juce::XmlElement* tree, bool create)
+void MixerServer::LoadObjectTreeInPlace (CMxBase* object, juce::XmlElement* tree, bool create,
+                                         std::function<void (int result)> loaded)
 {
-    if (object == nullptr || tree == nullptr)
-        return kMxErrSession;
+    const OnceCompletion<int> done (std::move (loaded), kMxErrSession);
+    auto* element = object != nullptr ? objectElementOf (tree) : nullptr;
 
-    const auto version = CMxXmlValue::IntAttribute (*tree, "version", 0);
+    if (element == nullptr)
+        return done (kMxErrSession);
 
-    if (version == 1)
-    {
-        if (ConvertVersion1Tree (*tree) != kMxSuccess)
-            return kMxErrSession;
-    }
-    else if (version != 2)
-    {
-        return kMxErrSession;
-    }
+    // A load that waits for the user's answer reads its objects once the caller has dropped the tree: only a load
+    // that runs at once gives the client data back.
+    auto running = std::make_shared<bool> (true);
+    runInTreeLoadScope (create,
+                        [&]
+                        {
+                            object->LoadFromXmlInPlace (*element, create,
+                                                        [object, tree, running, done] (int result)
+                                                        {
+                                                            SetWarnNewerVersion (true);
 
-    auto* element = tree->getChildByName ("mixer_object");
+                                                            if (result == kMxSuccess && *running)
+                                                                RestoreClientData (object, *tree);
+
+                                                            done (result);
+                                                        });
+                        });
+    *running = false;
+}
+
+int MixerServer::ReadObjectTreeInPlace (CMxBase* object, juce::XmlElement* tree, bool create)
+{
+    auto* element = object != nullptr ? objectElementOf (tree) : nullptr;
 
     if (element == nullptr)
         return kMxErrSession;
 
-    const auto load = [&]
-    {
-        const auto result = object->LoadFromXmlInPlace (*element, create);
-        SetWarnNewerVersion (true);
+    int result = kMxErrSession;
+    runInTreeLoadScope (create,
+                        [&]
+                        {
+                            result = object->ReadXmlTree (*element, create);
+                            SetWarnNewerVersion (true);
 
-        // A load that failed or was cancelled leaves the parts that keep client data as they were too.
-        if (result == kMxSuccess)
-            RestoreClientData (object, *tree);
-
-        return result;
-    };
-
-    const auto& scope = EngineServices::Get().treeLoadScope;
-    return scope ? scope (create, load) : load();
+                            // A load that failed leaves the parts that keep client data as they were too.
+                            if (result == kMxSuccess)
+                                RestoreClientData (object, *tree);
+                        });
+    return result;
 }
 
 bool MixerServer::IsSessionTree (const juce::XmlElement* tree)
@@ -290,7 +335,7 @@ void MixerServer::LoadSessionDocument (juce::XmlElement* document, uint64_t hard
     if (const auto& loader = EngineServices::Get().sessionTreeLoader)
         return loader (*tree, hardwareId, add, done);
 
-    done (LoadObjectTreeInPlace (GetRoot(), tree, add));
+    LoadObjectTreeInPlace (GetRoot(), tree, add, done);
 }
 
 void MixerServer::LoadSessionFile (const juce::File& file, uint64_t hardwareId, bool add,

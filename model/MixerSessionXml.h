@@ -31,19 +31,26 @@ std::unique_ptr<juce::XmlElement> SaveObjectTreeToXml (CMxBase* object);
 /** The tree of the root; null without a root. */
 std::unique_ptr<juce::XmlElement> SaveToSessionXml();
 
-/** Reads a "mixer_tree" into the object: create true builds new children for every child element, false
-    reuses existing children where it can. The tree's structure and versions are checked before anything
-    changes: no object or tree, a version other than 1 or 2, a version-1 tree that cannot be converted, a tree
-    without "mixer_object", or a newer-version warning the user cancels all answer kMxErrSession and change
-    nothing. Otherwise the result of the object's LoadFromXml; the client data is handed back after a load
-    that succeeded. A newer-version question still open answers kMxPending: its OK reads the objects only (the
-    engine's loader asks before it loads a session, so a program's session load never comes to this). The
-    caller's tree is not changed (a version-1 tree is converted in a copy). */
-int LoadObjectTreeFromXml (CMxBase* object, const juce::XmlElement* tree, bool create);
+/** Loads a "mixer_tree" into the object: create true builds new children for every child element, false
+    reuses existing children where it can. The tree's structure is checked before anything changes: no object or
+    tree, a version other than 1 or 2, a version-1 tree that cannot be converted, or a tree without "mixer_object"
+    give kMxErrSession and change nothing. Otherwise the object's LoadFromXml, which may ask the newer-version
+    question first (Cancel gives kMxErrSession and changes nothing); the client data is handed back after a load
+    that succeeded at once, while a load that waited for the user's OK reads the objects only (the engine's loader
+    asks before it loads a session, so a program's session load never comes to this). loaded hears the result
+    exactly once, at once or after the user's answer. The caller's tree is not changed (a version-1 tree is
+    converted in a copy). */
+void LoadObjectTreeFromXml (CMxBase* object, const juce::XmlElement* tree, bool create,
+                            std::function<void (int result)> loaded);
 
 /** As LoadObjectTreeFromXml, but the tree itself is converted and upgraded rather than a copy of it, so the load
     changes it: for trees that are dropped afterwards, such as that of a session document parsed for the load. */
-int LoadObjectTreeInPlace (CMxBase* object, juce::XmlElement* tree, bool create);
+void LoadObjectTreeInPlace (CMxBase* object, juce::XmlElement* tree, bool create,
+                            std::function<void (int result)> loaded);
+
+/** As LoadObjectTreeInPlace, but read now, asking nothing (CMxBase::ReadXmlTree), with the result answered: for a
+    caller that asked the newer-version question itself, or a tree this program wrote. */
+int ReadObjectTreeInPlace (CMxBase* object, juce::XmlElement* tree, bool create);
 
 /** True when an element can be a session tree at all: a "mixer_tree" of version 1 or 2 holding a "mixer_object".
     Whether its objects load is only known once it is loaded. */

@@ -48,6 +48,6 @@ int CMxMoveChannel::execute (const juce::var& command)
     for (int i = 0, count = CMxChannelSlots::GetSlotCount (*source); i < count; ++i)
         CMxChannelSlots::ClearSlot (*source, i);
 
-    destination->LoadFromXml (*element, false);
+    destination->LoadFromXmlInPlace (*element, false, {});
     return kMxSuccess;
 }

@@ -46,7 +46,7 @@ int CMxPasteChannel::execute (const juce::var& command)
 
             juce::XmlElement element (copied);
             CMxChannelSlots::DropSlotsOutside (element, *channel);
-            channel->LoadFromXml (element, false);
+            channel->LoadFromXmlInPlace (element, false, {});
             pasted = true;
         }
     }

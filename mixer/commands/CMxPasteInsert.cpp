@@ -34,7 +34,7 @@ int CMxPasteInsert::execute (const juce::var& command)
     {
         if (auto* slot = dynamic_cast<CMxEffect*> (CMxPath::FindObject (path.toString())))
         {
-            slot->LoadFromXml (*clipboard->element, false);
+            slot->LoadFromXml (*clipboard->element, false, {});
             pasted = true;
         }
     }

@@ -46,7 +46,7 @@ std::unique_ptr<juce::XmlElement> CMxChannelSlots::SaveSlot (CMxBase& channel, i
 void CMxChannelSlots::LoadSlot (CMxBase& channel, int index, const juce::XmlElement& element)
 {
     if (auto* slot = GetSlot (channel, index))
-        slot->LoadFromXml (element, false);
+        slot->LoadFromXml (element, false, {});
 }
 
 void CMxChannelSlots::ClearSlot (CMxBase& channel, int index)

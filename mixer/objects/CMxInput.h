@@ -166,9 +166,10 @@ public:
 
     /** Loads the channel-strip preset of a name ("[folder/]preset") into the input's insert slots; the input's
         other settings stay as they were. An empty name loads nothing (kMxUnchanged); a name that is no plain
-        relative path, and a preset that is missing or no channel strip, are refused with their reason reported;
-        otherwise the load's result (kMxPending while a newer version's question is open). */
-    int LoadChannelStrip (const juce::String& presetName);
+        relative path, and a preset that is missing or no channel strip, are refused with their reason reported.
+        loaded hears the result exactly once: at once, or, for a preset a newer version saved, once the user has
+        answered the question (CMxBase::LoadFromXml). */
+    void LoadChannelStrip (const juce::String& presetName, std::function<void (int result)> loaded);
 
     //==============================================================================
     /** Sends one bus's left and right gains for the input's channel (or the next channel with secondChannel),

@@ -6,6 +6,7 @@
 #include "model/CMxFailureLog.h"
 #include "model/CMxXmlValue.h"
 #include "model/OutsideGate.h"
+#include "platform/events/OnceCompletion.h"
 #include "platform/files/FileWriteQueue.h"
 #include "platform/files/RegularFileReader.h"
 #include "platform/paths/Paths.h"
@@ -58,17 +59,19 @@ int CMxInput::DescribeChannelStrips (char** description)
     return CMxJsonToCString (result, description);
 }
 
-int CMxInput::LoadChannelStrip (const juce::String& presetName)
+void CMxInput::LoadChannelStrip (const juce::String& presetName, std::function<void (int result)> loaded)
 {
+    const OnceCompletion<int> done (std::move (loaded), kMxErrSession);
+
     // The empty name is what sessions hold for every input: it loads nothing and is no failure.
     if (presetName.isEmpty())
-        return kMxUnchanged;
+        return done (kMxUnchanged);
 
     // A load that does not happen says why and answers its failure; the input stays as it was.
-    const auto refuse = [] (const juce::String& reason, int result)
+    const auto refuse = [&done] (const juce::String& reason, int result)
     {
         CMxFailureLog::Report (reason);
-        return result;
+        done (result);
     };
 
     const auto file = CMxPresetFile::Resolve (CMxPresetFile::kChannelStripName, presetName);
@@ -105,5 +108,5 @@ int CMxInput::LoadChannelStrip (const juce::String& presetName)
     juce::XmlElement channel (*stored);
     CMxChannelSlots::KeepOnlyInserts (channel);
     CMxChannelSlots::DropSlotsOutside (channel, *this);
-    return LoadFromXml (channel, false);
+    LoadFromXmlInPlace (channel, false, done);
 }

@@ -11,6 +11,7 @@
 #include "model/CMxPropertyTable.h"
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
+#include "model/LaterSetAnswer.h"
 
 #include <juce_events/juce_events.h>
 
@@ -288,7 +289,12 @@ int CMxInput::SetChannelProperty (const Edit& edit)
             return result;
         }
 
-        case kPropPreset: return LoadChannelStrip (CMxValueBuffer::GetString (edit.value));
+        case kPropPreset:
+        {
+            // The set answers once the preset has loaded, after the user's answer when it asks a question.
+            const auto presetName = CMxValueBuffer::GetString (edit.value);
+            return LaterSetAnswer::Run ([this, &presetName] (auto done) { LoadChannelStrip (presetName, done); });
+        }
 
         default: return kNotHandled;
     }

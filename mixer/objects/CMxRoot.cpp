@@ -11,10 +11,10 @@
 #include "model/CMxValueBuffer.h"
 #include "model/EngineServices.h"
 #include "model/GlobalSettings.h"
+#include "model/LaterSetAnswer.h"
 #include "model/MixerKnobMode.h"
 #include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
-#include "model/PostedCommandAnswer.h"
 #include "platform/files/FileWriteQueue.h"
 #include "platform/osdata/OsDataStore.h"
 #include "platform/paths/Paths.h"
@@ -23,7 +23,6 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
-#include <optional>
 #include <set>
 #include <utility>
 
@@ -394,34 +393,8 @@ int CMxRoot::RecallSnapshot (const juce::String& name)
 int CMxRoot::LoadSessionFileFromSet (const juce::File& file, bool askToSave,
                                      std::function<void (int result, bool waited)> loaded)
 {
-    // The setter answers at once: the load's result when it ran at once, else kMxPending. A caller that can answer
-    // later (a network peer's set) hears the result once the load has run instead.
-    struct Load
-    {
-        std::optional<int> result;
-        bool waiting = false;
-        PostedCommandAnswer::Answer answerLater;
-    };
-
-    auto load = std::make_shared<Load>();
-    services().sessionFileLoader (file, askToSave,
-                                  [load, loaded = std::move (loaded)] (int result)
-                                  {
-                                      load->result = result;
-
-                                      if (loaded)
-                                          loaded (result, load->waiting);
-
-                                      if (const auto answer = std::exchange (load->answerLater, nullptr))
-                                          answer (result);
-                                  });
-
-    if (load->result.has_value())
-        return *load->result;
-
-    load->waiting = true;
-    load->answerLater = PostedCommandAnswer::Defer();
-    return kMxPending;
+    return LaterSetAnswer::Run ([&] (auto done) { services().sessionFileLoader (file, askToSave, std::move (done)); },
+                                std::move (loaded));
 }
 
 void CMxRoot::ClearSnapshotIfMissing (int propertyId)

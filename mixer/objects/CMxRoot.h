@@ -286,10 +286,10 @@ private:
     CVexa2Info* GetDriver();
     /** Pauses for a rate change: the engine services' rootWait, else a sleep. */
     static void Wait (int milliseconds);
-    /** Loads a session file through the engine services' loader (which must be there) for a setter, which answers
-        at once: the load's result when it ran at once, else kMxPending. The completion (when given) hears the
-        result once the load has run, and whether it waited for that. A load that waits takes the answer of the
-        caller's PostedCommandAnswer scope, if any, and gives it the result after the completion. */
+    /** Loads a session file through the engine services' loader (which must be there) for a setter, and answers
+        what the setter answers (LaterSetAnswer): the load's result when it ran at once, else kMxPending, with the
+        result going to the set's caller once the load has run. The completion (when given) hears the result first,
+        and whether it waited for it. */
     static int LoadSessionFileFromSet (const juce::File& file, bool askToSave,
                                        std::function<void (int result, bool waited)> loaded);
 

@@ -131,9 +131,9 @@ void StEffectLoader::Forget (CMxEffect* effect)
         loader->ForgetHere (effect);
 }
 
-int StEffectLoader::RunTreeLoad (bool create, const std::function<int()>& load)
+void StEffectLoader::RunTreeLoad (bool create, const std::function<void()>& load)
 {
     const StPluginHelperBatch batch;
     const StEffectLoader loader (! create);
-    return load();
+    load();
 }

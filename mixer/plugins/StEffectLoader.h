@@ -46,7 +46,7 @@ public:
 
     /** Runs a session tree load inside a chain batch and, when objects are reused (create false), an activated
         loader: the scope that session loads open around reading a tree. */
-    static int RunTreeLoad (bool create, const std::function<int()>& load);
+    static void RunTreeLoad (bool create, const std::function<void()>& load);
 
 private:
     struct PendingInstance

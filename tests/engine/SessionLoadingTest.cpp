@@ -238,6 +238,35 @@ TEST_F (SessionLoadingTest, WhileTheNewerVersionQuestionWaitsTheUnitIsFollowedAn
     }
 }
 
+// A session a newer version saved is confirmed before it is added to the running one, too: the load answers once
+// the user has answered, never before, Cancel adding nothing and OK the session's mixer.
+TEST_F (SessionLoadingTest, AddingANewerSessionAnswersOnlyOnceItsQuestionIsAnswered)
+{
+    const auto newer = sessionWithMixerIds ({ 32769 }).replace ("type=\"kMixer\" relative_index=\"0\" version=\"1\"",
+                                                                "type=\"kMixer\" relative_index=\"0\" version=\"9\"");
+    ASSERT_TRUE (newer.contains ("version=\"9\""));
+    testAccess (*prompts).holdQuestions();
+
+    struct Answer
+    {
+        int button;
+        int result;
+        int mixers;
+    };
+
+    for (const auto& [button, result, mixers] : { Answer { 1, kMxErrSession, 1 }, Answer { 0, kMxSuccess, 2 } })
+    {
+        const auto heard = std::make_shared<std::vector<int>>();
+        MixerServer::LoadSessionText (newer, 0, true, [heard] (int loaded) { heard->push_back (loaded); });
+        EXPECT_TRUE (heard->empty()) << "button " << button << ": answered before the question was";
+        EXPECT_EQ (root().GetMixerCount(), 1);
+        ASSERT_TRUE (testAccess (*prompts).answerHeldQuestion (button));
+        EXPECT_EQ (*heard, std::vector<int> { result }) << "button " << button;
+        EXPECT_EQ (root().GetMixerCount(), mixers);
+        EXPECT_EQ (mixerState(), kMixerStateRunning);
+    }
+}
+
 TEST_F (SessionLoadingTest, ALoadArrivingWhileAPromptIsOpenRunsAfterItCloses)
 {
     MixerServer::AddMixer (1);

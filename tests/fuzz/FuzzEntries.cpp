@@ -137,7 +137,7 @@ public:
             return;
 
         const auto document = MixerServer::ParseSessionText (MixerFactory::getInstance()->GetDefaultSession (1));
-        MixerServer::LoadObjectTreeFromXml (&root(), document->getChildByName ("mixer_tree"), false);
+        MixerServer::LoadObjectTreeFromXml (&root(), document->getChildByName ("mixer_tree"), false, {});
 
         // A value refused here only gives the next input another start.
         if (auto* mixer = root().CMxBase::FindChild (kMixer, 0))
@@ -578,7 +578,7 @@ void channelStripFile (const uint8_t* data, size_t size)
     file.replaceWithData (data, size);
 
     if (auto* input = RunningMixer::input())
-        input->LoadChannelStrip ("Fuzz");
+        input->LoadChannelStrip ("Fuzz", {});
 }
 
 void pluginManifest (const uint8_t* data, size_t size)

@@ -10,6 +10,7 @@
 #include "model/MixerFactory.h"
 #include "model/MixerSessionXml.h"
 #include "platform/plugins/VexaPluginInstance.h"
+#include "SessionLoads.h"
 
 #include <cstring>
 
@@ -68,8 +69,7 @@ protected:
 
         // Aux buses and outputs may have no classes yet, which would make the templates read as newer sessions.
         MixerServer::SetWarnNewerVersion (false);
-        EXPECT_EQ (MixerServer::LoadObjectTreeFromXml (&root(), document->getChildByName ("mixer_tree"), true),
-                   kMxSuccess);
+        EXPECT_EQ (SessionLoads::tree (&root(), document->getChildByName ("mixer_tree"), true), kMxSuccess);
 
         auto* mixer = dynamic_cast<CMxMixer*> (root().CMxBase::FindChild (kMixer, root().GetMixerCount() - 1));
         EXPECT_EQ (mixer->SetInt64Value (kPropDeviceHwID, (int64_t) hardwareId, 0), kMxSuccess);

@@ -13,7 +13,7 @@ inline EngineServices mixerObjectServices()
 {
     auto services = MixerServer::MakeServices();
     services.sessionTreeLoader = [] (juce::XmlElement& tree, uint64_t, bool add, std::function<void (int)> loaded)
-    { loaded (MixerServer::LoadObjectTreeInPlace (MixerServer::GetRoot(), &tree, add)); };
+    { MixerServer::LoadObjectTreeInPlace (MixerServer::GetRoot(), &tree, add, std::move (loaded)); };
     services.sessionFileLoader = [] (const juce::File&, bool, std::function<void (int)> loaded)
     {
         if (loaded)

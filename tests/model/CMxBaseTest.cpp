@@ -189,7 +189,7 @@ TEST (CMxBaseGetTest, ATypedReadAsAnotherTypeIsAssertedAndAnswersNothing)
     CMxValueBuffer::PutFloat (fallback.data(), 2.0f);
     object.SetDefault (kPropFaderLevel, fallback.data());
 
-    const ScopedAssertionCount assertions ("CMxBase.cpp");
+    const ScopedAssertionCount assertions ("CMxBaseTypedValues.cpp");
 
     // The float's bits read as an integer would be a number nobody set.
     EXPECT_EQ (object.GetIntValue (kPropFaderLevel), 0);

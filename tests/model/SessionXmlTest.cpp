@@ -170,7 +170,7 @@ TEST (SessionXmlTest, StructuralFaultsFailBeforeAnythingChanges)
         EXPECT_EQ (env.root().NumChildrenOfType (kMixer), 0) << c.fault;
     }
 
-    EXPECT_EQ (MixerServer::LoadObjectTreeFromXml (nullptr, nullptr, true), kMxErrSession);
+    EXPECT_EQ (SessionLoads::tree (nullptr, nullptr, true), kMxErrSession);
 
     // The same tree in a sound frame loads.
     ASSERT_EQ (SessionLoads::text (session (tree), 0, true), kMxSuccess);
@@ -230,7 +230,7 @@ TEST (SessionXmlTest, VersionOneTreesGainTheLaterPropertiesAndVirtualInputs)
         "kPropEffect3Power:kPTBoolean=0 kPropEffect4Power:kPTBoolean=0");
 
     // Loading converts a copy: the caller's tree stays version 1, and the objects get the converted tree.
-    ASSERT_EQ (MixerServer::LoadObjectTreeFromXml (&env.root(), tree, true), kMxSuccess);
+    ASSERT_EQ (SessionLoads::tree (&env.root(), tree, true), kMxSuccess);
     EXPECT_EQ (tree->getIntAttribute ("version"), 1);
     auto& loadedMixer = child (env.root(), kMixer, 0);
     ASSERT_EQ (loadedMixer.NumChildrenOfType (kInput), 5);
@@ -554,7 +554,7 @@ TEST (SessionXmlTest, ClientDataIsKeptPerIdAndGoesToTheFirstRegisteredCallback)
     EXPECT_EQ (saved.joinIntoString (" "),
                "mixer_object: client_data:Korvala_Application=first client_data:Korvala_Application=second");
 
-    ASSERT_EQ (MixerServer::LoadObjectTreeFromXml (&env.root(), tree.get(), false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::tree (&env.root(), tree.get(), false), kMxSuccess);
     EXPECT_EQ (first.received, juce::StringArray ({ "first", "second" }));
     EXPECT_TRUE (second.received.isEmpty());
 
@@ -563,7 +563,7 @@ TEST (SessionXmlTest, ClientDataIsKeptPerIdAndGoesToTheFirstRegisteredCallback)
     EXPECT_EQ (MixerServer::RemoveClientDataCallback (firstHandle), kMxSuccess);
     tree->createNewChildElement ("client_data")->setAttribute ("id", "Korvala_Application");
     tree->createNewChildElement ("client_data")->createNewChildElement ("window")->setAttribute ("state", "no id");
-    ASSERT_EQ (MixerServer::LoadObjectTreeFromXml (&env.root(), tree.get(), false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::tree (&env.root(), tree.get(), false), kMxSuccess);
     EXPECT_EQ (second.received, juce::StringArray ({ "first", "second" }));
     EXPECT_EQ (first.received.size(), 2);
 
@@ -580,12 +580,11 @@ TEST (SessionXmlTest, LoadsRunInsideTheInstalledScopeAndLoader)
     ScopedEngineServices::change (
         [&] (EngineServices& services)
         {
-            services.treeLoadScope = [&] (bool create, const std::function<int()>& load)
+            services.treeLoadScope = [&] (bool create, const std::function<void()>& load)
             {
                 calls.add ("open " + juce::String (create ? "create" : "reuse"));
-                const auto result = load();
+                load();
                 calls.add ("close " + juce::String (env.root().GetFloatValue (kPropTempo)));
-                return result;
             };
         });
 

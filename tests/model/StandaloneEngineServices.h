@@ -31,8 +31,8 @@ inline EngineServices standaloneEngineServices()
     services.rootFactory = [] { return std::unique_ptr<CMxBase>(); };
     services.codeBuiltMixerBuilder = [] (const MixerTypeBase&, CMxBase*) -> CMxBase* { return nullptr; };
     services.sessionTreeLoader = [] (juce::XmlElement& tree, uint64_t, bool add, std::function<void (int)> loaded)
-    { loaded (MixerServer::LoadObjectTreeInPlace (MixerServer::GetRoot(), &tree, add)); };
-    services.treeLoadScope = [] (bool, const std::function<int()>& load) { return load(); };
+    { MixerServer::LoadObjectTreeInPlace (MixerServer::GetRoot(), &tree, add, std::move (loaded)); };
+    services.treeLoadScope = [] (bool, const std::function<void()>& load) { load(); };
     services.isolateStateQuery = [] { return false; };
     services.loadAbandonQuery = [] { return false; };
     services.commandMaker = [] { return std::vector<std::unique_ptr<CMxPostCommand>>(); };

@@ -7,7 +7,7 @@
 class ScopedAssertionCount final : public juce::Logger
 {
 public:
-    /** Counts the assertions of the file of that name ("CMxBase.cpp"). */
+    /** Counts the assertions of the file of that name ("CMxBaseTypedValues.cpp"). */
     explicit ScopedAssertionCount (const juce::String& fileName)
         : prefix ("JUCE Assertion failure in " + fileName + ":")
         , previous (juce::Logger::getCurrentLogger())

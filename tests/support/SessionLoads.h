@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CMxBase.h"
 #include "model/CMxFileMgr.h"
 #include "model/CMxTypes.h"
 #include "model/MixerSessionXml.h"
@@ -19,6 +20,18 @@ inline int heardAtOnce (const std::function<void (std::function<void (int)>)>& l
     auto heard = std::make_shared<std::optional<int>>();
     load ([heard] (int result) { *heard = result; });
     return heard->value_or (kMxPending);
+}
+
+/** CMxBase::LoadFromXml. */
+inline int element (CMxBase& object, const juce::XmlElement& element, bool create)
+{
+    return heardAtOnce ([&] (auto done) { object.LoadFromXml (element, create, done); });
+}
+
+/** MixerServer::LoadObjectTreeFromXml. */
+inline int tree (CMxBase* object, const juce::XmlElement* tree, bool create)
+{
+    return heardAtOnce ([&] (auto done) { MixerServer::LoadObjectTreeFromXml (object, tree, create, done); });
 }
 
 /** MixerServer::LoadSessionText. */

@@ -4,6 +4,7 @@
 
 #include "mixer/plugins/CMxPresetFile.h"
 #include "model/CMxFailureLog.h"
+#include "model/PostedCommandAnswer.h"
 #include "SessionLoads.h"
 
 namespace
@@ -279,4 +280,58 @@ TEST_F (ChannelStripPresetTest, APresetOfANewerVersionChangesNothingBeforeItsQue
     }
 
     target.RemovePropertyChangeCallback (kPropPreset, handle);
+}
+
+// The answer follows the question: a load of a preset a newer version saved calls back once the user has answered,
+// never before, with the load's result for OK and kMxErrSession for Cancel; a set of the preset made by a caller
+// that waits for its answer (a network peer's) hears the same, then.
+TEST_F (ChannelStripPresetTest, APresetOfANewerVersionAnswersOnlyOnceItsQuestionIsAnswered)
+{
+    auto& talvern = loadTemplate (0);
+    auto& source = inputOn (talvern, 0);
+    auto& target = inputOn (talvern, 12);
+    fill (source, "A - c -");
+    ASSERT_EQ (save (source, "Newer"), kMxSuccess);
+    const auto file = presets.getChildFile ("Newer.vexachannel");
+    auto document = juce::parseXML (file);
+    ASSERT_NE (document, nullptr);
+    document->getChildElement (0)->setAttribute ("version", 99);
+    ASSERT_TRUE (document->writeTo (file));
+    testAccess (prompts()).holdQuestions();
+
+    struct Answer
+    {
+        int button;
+        int result;
+        const char* slots;
+    };
+
+    for (const auto& [button, result, slotsAfter] :
+         { Answer { 1, kMxErrSession, "D D D D" }, Answer { 0, kMxSuccess, "A - c -" } })
+    {
+        for (const bool bySet : { false, true })
+        {
+            fill (target, "D D D D");
+            MixerServer::SetWarnNewerVersion (true);
+            const auto heard = std::make_shared<std::vector<int>>();
+            const auto hear = [heard] (int loaded) { heard->push_back (loaded); };
+
+            if (bySet)
+            {
+                PostedCommandAnswer::Scope peer (hear);
+                EXPECT_EQ (load (target, "Newer"), kMxSuccess);
+                EXPECT_TRUE (peer.WasDeferred());
+            }
+            else
+            {
+                target.LoadChannelStrip ("Newer", hear);
+            }
+
+            const auto scope = juce::String (bySet ? "set" : "load") + ", button " + juce::String (button);
+            EXPECT_TRUE (heard->empty()) << scope << ": answered before the question was";
+            ASSERT_TRUE (testAccess (prompts()).answerHeldQuestion (button)) << scope;
+            EXPECT_EQ (*heard, std::vector<int> { result }) << scope;
+            EXPECT_EQ (slots (target), slotsAfter) << scope;
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "mixer/plugins/CMxEffect.h"
 #include "mixer/objects/CMxMeter.h"
 #include "model/EditModeFlags.h"
+#include "SessionLoads.h"
 
 namespace
 {
@@ -425,7 +426,7 @@ TEST_F (CMxAuxBusTest, SessionsKeepTheBusSettingsAndConvertOldForms)
     auto* copy = new CMxAuxBus();
     ASSERT_EQ (mixer.AddChild (copy), kMxSuccess);
     EXPECT_EQ (bus.SetIntValue (kPropOutputDestination, -1, 0), kMxSuccess);
-    ASSERT_EQ (copy->LoadFromXml (*element, false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::element (*copy, *element, false), kMxSuccess);
 
     for (const int id : { (int) kPropFaderLevel, (int) kPropHP2SendLevel, (int) kPropEffectInputFaderLevel,
                           (int) kPropFaderLevelTapered, (int) kPropHP2SendLevelTapered })
@@ -446,7 +447,7 @@ TEST_F (CMxAuxBusTest, SessionsKeepTheBusSettingsAndConvertOldForms)
     CMxBase::AddXmlProperty (*old, kPropEffect2Power, "1");
     auto* fresh = new CMxAuxBus();
     ASSERT_EQ (mixer.AddChild (fresh), kMxSuccess);
-    ASSERT_EQ (fresh->LoadFromXml (*old, true), kMxSuccess);
+    ASSERT_EQ (SessionLoads::element (*fresh, *old, true), kMxSuccess);
     EXPECT_EQ (fresh->GetIntValue (kPropOutputDestination), -1);
     ASSERT_EQ (fresh->NumChildrenOfType (kEffect), 4);
     EXPECT_TRUE (fresh->FindChild (kEffect, 1)->GetBoolValue (kPropPower));
@@ -455,7 +456,7 @@ TEST_F (CMxAuxBusTest, SessionsKeepTheBusSettingsAndConvertOldForms)
     old->setAttribute ("version", 2);
     EXPECT_EQ (fresh->SetIntValue (kPropOutputDestination, 14, 0), kMxSuccess);
     ASSERT_EQ (fresh->FindChild (kEffect, 1)->SetBoolValue (kPropPower, false, 0), kMxSuccess);
-    ASSERT_EQ (fresh->LoadFromXml (*old, false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::element (*fresh, *old, false), kMxSuccess);
     EXPECT_EQ (fresh->GetIntValue (kPropOutputDestination), -1);
     EXPECT_FALSE (fresh->FindChild (kEffect, 1)->GetBoolValue (kPropPower));
 }
@@ -491,7 +492,7 @@ TEST_F (CMxAuxBusTest, DefaultSessionsGiveEachModelItsBuses)
         ASSERT_NE (tree, nullptr);
         const auto before = tree->toString();
         root().RemoveAllChildren();
-        ASSERT_EQ (MixerServer::LoadObjectTreeFromXml (&root(), tree.get(), true), kMxSuccess);
+        ASSERT_EQ (SessionLoads::tree (&root(), tree.get(), true), kMxSuccess);
         const auto after = MixerServer::SaveToSessionXml();
         ASSERT_NE (after, nullptr);
         EXPECT_EQ (after->toString(), before) << model.mixerType;

@@ -1,6 +1,7 @@
 #include "tests/mixer/MixerTestAccess.h"
 #include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/InputTestFixture.h"
+#include "SessionLoads.h"
 
 namespace
 {
@@ -285,7 +286,7 @@ TEST_F (InputTest, SessionsKeepTheCustomPreamp)
     const auto tree = MixerServer::SaveToSessionXml();
 
     root().RemoveAllChildren();
-    ASSERT_EQ (MixerServer::LoadObjectTreeFromXml (&root(), tree.get(), true), kMxSuccess);
+    ASSERT_EQ (SessionLoads::tree (&root(), tree.get(), true), kMxSuccess);
     auto& back = inputOn (*root().FindMixerByHwID (32768), 1);
     EXPECT_EQ (back.GetStringValue (kPropCustomIntegratedPreampName), "Vexa Tube Preamp");
     EXPECT_TRUE (back.GetBoolValue (kPropCustomIntegratedPreampPower));

@@ -1,5 +1,6 @@
 #include "tests/mixer/MixerTestAccess.h"
 #include "tests/mixer/InputTestFixture.h"
+#include "SessionLoads.h"
 
 namespace
 {
@@ -250,7 +251,7 @@ TEST_F (InputTest, SessionsKeepAnInputsSettings)
     EXPECT_EQ (inputOn (talvern, 12).SaveToXml()->getChildByAttribute ("id", "kPropPad"), nullptr);
 
     root().RemoveAllChildren();
-    ASSERT_EQ (MixerServer::LoadObjectTreeFromXml (&root(), tree.get(), true), kMxSuccess);
+    ASSERT_EQ (SessionLoads::tree (&root(), tree.get(), true), kMxSuccess);
     auto* reloaded = root().FindMixerByHwID (32768);
     ASSERT_NE (reloaded, nullptr);
     auto& back = inputOn (*reloaded, 0);

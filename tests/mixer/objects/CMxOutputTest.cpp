@@ -4,6 +4,7 @@
 #include "mixer/objects/CMxMeter.h"
 #include "mixer/objects/CMxOutput.h"
 #include "model/EditModeFlags.h"
+#include "SessionLoads.h"
 
 namespace
 {
@@ -418,7 +419,7 @@ TEST_F (CMxOutputTest, SessionsHoldWhatEachKindOfOutputKeeps)
 
     auto* loaded = new CMxOutput();
     ASSERT_EQ (mixer.AddChild (loaded), kMxSuccess);
-    ASSERT_EQ (loaded->LoadFromXml (element, true), kMxSuccess);
+    ASSERT_EQ (SessionLoads::element (*loaded, element, true), kMxSuccess);
     EXPECT_EQ (loaded->GetIntValue (kPropMixInSource), 2);
     EXPECT_FALSE (settings().GetCRMonitorMute());
     EXPECT_FALSE (settings().GetIOPad (32768, true, loaded->GetRelativeIndex()));
@@ -428,7 +429,7 @@ TEST_F (CMxOutputTest, SessionsHoldWhatEachKindOfOutputKeeps)
     // Outside hardware indexes 2 to 5 the source stays as written.
     element.getChildByAttribute ("id", "kPropSynchOut")->deleteAllTextElements();
     element.getChildByAttribute ("id", "kPropSynchOut")->addTextElement ("24");
-    ASSERT_EQ (loaded->LoadFromXml (element, false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::element (*loaded, element, false), kMxSuccess);
     EXPECT_EQ (loaded->GetIntValue (kPropMixInSource), 1);
 }
 
@@ -468,7 +469,7 @@ TEST_F (CMxOutputTest, DefaultSessionsGiveEachModelItsOutputs)
         const auto tree = MixerServer::SaveToSessionXml();
         const auto before = tree->toString();
         root().RemoveAllChildren();
-        ASSERT_EQ (MixerServer::LoadObjectTreeFromXml (&root(), tree.get(), true), kMxSuccess);
+        ASSERT_EQ (SessionLoads::tree (&root(), tree.get(), true), kMxSuccess);
         EXPECT_EQ (MixerServer::SaveToSessionXml()->toString(), before) << model.mixerType;
     }
 }

@@ -8,6 +8,7 @@
 #include "model/MixerSessionXml.h"
 #include "platform/osdata/OsDataStore.h"
 #include "platform/paths/Paths.h"
+#include "SessionLoads.h"
 
 namespace
 {
@@ -181,7 +182,7 @@ TEST_F (CMxRootTest, SessionsDoNotOverrideTheEnginesRateAndClock)
     CMxBase::AddXmlProperty (*element, kPropSampleRate, "48000");
     CMxBase::AddXmlProperty (*element, kPropClockSource, "1");
     CMxBase::AddXmlProperty (*element, kPropConverterMode, "2");
-    ASSERT_EQ (root().LoadFromXml (*element, false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::element (root(), *element, false), kMxSuccess);
 
     EXPECT_EQ (root().GetIntValue (kPropSampleRate), 44100);
     EXPECT_EQ (root().GetIntValue (kPropClockSource), 0);

@@ -1,6 +1,7 @@
 #include "tests/mixer/MixerTestFixture.h"
 
 #include "model/MixerSessionXml.h"
+#include "SessionLoads.h"
 
 TEST_F (MixerTest, FactoryMakesRootAndMixersAndNothingElseYet)
 {
@@ -25,7 +26,7 @@ TEST_F (MixerTest, SessionTreesLoadIntoNewMixers)
     ASSERT_NE (tree, nullptr);
 
     root().RemoveAllChildren();
-    ASSERT_EQ (MixerServer::LoadObjectTreeFromXml (&root(), tree.get(), true), kMxSuccess);
+    ASSERT_EQ (SessionLoads::tree (&root(), tree.get(), true), kMxSuccess);
 
     ASSERT_EQ (root().GetMixerCount(), 2);
     EXPECT_NE (root().FindMixerByHwID (32768), nullptr);

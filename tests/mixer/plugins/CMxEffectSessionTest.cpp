@@ -7,6 +7,7 @@
 #include "model/CMxValueBuffer.h"
 #include "model/MixerSessionXml.h"
 #include "platform/plugins/VexaProgramFile.h"
+#include "SessionLoads.h"
 
 namespace
 {
@@ -87,7 +88,7 @@ TEST_F (CMxEffectSessionTest, ReadingAnElementRestoresThePluginOrOnlyTheStateOfT
     // Into an empty slot of another channel: the plug-in is made, its state restored and it comes up on.
     auto& target = addChannel();
     CMxEffect::CreateInserts (&target);
-    ASSERT_EQ (effect (target, 0).LoadFromXml (*element, false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::element (effect (target, 0), *element, false), kMxSuccess);
     ASSERT_NE (effect (target, 0).GetInstance(), nullptr);
     EXPECT_EQ (effect (target, 0).GetInstance()->getName(), "Vexa Delay");
     EXPECT_FLOAT_EQ (param (target, 0)->getValue(), 0.3f);
@@ -97,7 +98,7 @@ TEST_F (CMxEffectSessionTest, ReadingAnElementRestoresThePluginOrOnlyTheStateOfT
     auto* held = effect (source, 0).GetInstance();
     const auto prepares = testAccess (*vexa (held)).getPrepareCount();
     param (source, 0)->setValue (0.9f);
-    ASSERT_EQ (effect (source, 0).LoadFromXml (*element, false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::element (effect (source, 0), *element, false), kMxSuccess);
     EXPECT_EQ (effect (source, 0).GetInstance(), held);
     EXPECT_FLOAT_EQ (param (source, 0)->getValue(), 0.3f);
     EXPECT_TRUE (testAccess (source).IsSlotEnabled (1));
@@ -106,7 +107,7 @@ TEST_F (CMxEffectSessionTest, ReadingAnElementRestoresThePluginOrOnlyTheStateOfT
     // A different plug-in named by the element replaces the one held.
     setText (effect (target, 1), kPropEffectName, "Gate");
     const auto gateElement = effect (target, 1).SaveToXml();
-    ASSERT_EQ (effect (source, 0).LoadFromXml (*gateElement, false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::element (effect (source, 0), *gateElement, false), kMxSuccess);
     EXPECT_EQ (effect (source, 0).GetInstance()->getName(), "Vexa Gate");
     EXPECT_FALSE (AudioPluginInstanceRegistry::isRegistered (held));
 
@@ -114,7 +115,7 @@ TEST_F (CMxEffectSessionTest, ReadingAnElementRestoresThePluginOrOnlyTheStateOfT
     auto unknown = std::make_unique<juce::XmlElement> (*element);
     unknown->getChildByName ("insert_effect")->getChildByName ("plugin_unique_id")->deleteAllTextElements();
     unknown->getChildByName ("insert_effect")->getChildByName ("plugin_unique_id")->addTextElement ("7");
-    EXPECT_EQ (effect (source, 0).LoadFromXml (*unknown, false), kMxSuccess);
+    EXPECT_EQ (SessionLoads::element (effect (source, 0), *unknown, false), kMxSuccess);
     EXPECT_EQ (effect (source, 0).GetInstance(), nullptr);
     EXPECT_EQ (source.GetSlotPlugin (1), nullptr);
 }
@@ -133,7 +134,7 @@ TEST_F (CMxEffectSessionTest, OldElementsDoNotLoadAPresetByName)
     CMxBase::AddXmlProperty (*element, kPropPreset, "Slow");
     param (channel, 0)->setValue (0.7f);
 
-    ASSERT_EQ (effect (channel, 0).LoadFromXml (*element, false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::element (effect (channel, 0), *element, false), kMxSuccess);
     EXPECT_EQ (effect (channel, 0).GetStringValue (kPropPreset), "");
 }
 
@@ -223,7 +224,7 @@ TEST_F (CMxEffectSessionTest, ASessionLoadMakesEveryPluginFirstAndResumesEachCha
     ASSERT_EQ (channel.GetSlotPlugin (1), nullptr);
     manager(); // the manager puts the loading scope around every tree load
 
-    ASSERT_EQ (MixerServer::LoadObjectTreeFromXml (mixer, tree.get(), false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::tree (mixer, tree.get(), false), kMxSuccess);
 
     for (const int index : { 0, 2 })
     {

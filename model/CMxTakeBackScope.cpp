@@ -1,0 +1,11 @@
+#include "model/CMxTakeBackScope.h"
+
+CMxTakeBackScope::CMxTakeBackScope() noexcept
+{
+    ++depth;
+}
+
+CMxTakeBackScope::~CMxTakeBackScope()
+{
+    --depth;
+}
