@@ -468,24 +468,27 @@ TEST_F (Ntwk_QX_ServerTest, AnAnswerThatComesLaterIsGivenOnceHoweverItsWorkEnds)
 // is done.
 TEST_F (Ntwk_QX_ServerTest, ASetCarriedOutInsideAnotherKeepsItsOwnEcho)
 {
-    auto outer = connect();
-    auto inner = connect();
-    Ntwk_Socket* innerSocket = nullptr;
-
-    for (auto* client : { &outer, &inner })
+    const auto subscribe = [] (JsonTextClient& client)
     {
-        const auto before = server.getSockets();
-
         for (const auto* property : { "Gain", "Mute" })
         {
-            client->send ("subscribe /mixer_0/input_0/"s + property);
-            client->next();
+            client.send ("subscribe /mixer_0/input_0/"s + property);
+            client.next();
         }
+    };
 
-        for (auto* socket : server.getSockets())
-            if (std::find (before.begin(), before.end(), socket) == before.end())
-                innerSocket = socket;
-    }
+    // The inner set's client connects once the outer one is served, so its socket is the one that came after.
+    auto outer = connect();
+    subscribe (outer);
+    const auto outerSockets = server.getSockets();
+    ASSERT_EQ (outerSockets.size(), 1u);
+    auto inner = connect();
+    subscribe (inner);
+    Ntwk_Socket* innerSocket = nullptr;
+
+    for (auto* socket : server.getSockets())
+        if (std::find (outerSockets.begin(), outerSockets.end(), socket) == outerSockets.end())
+            innerSocket = socket;
 
     ASSERT_NE (innerSocket, nullptr);
     Ntwk_Command innerSet;
