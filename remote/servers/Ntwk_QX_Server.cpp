@@ -3,6 +3,7 @@
 #include "model/CMxFailureLog.h"
 #include "model/CMxTypes.h"
 #include "model/PostedCommandAnswer.h"
+#include "platform/events/OnceCompletion.h"
 #include "platform/paths/FileNamesForPeers.h"
 #include "remote/network/Ntwk_Socket.h"
 #include "remote/network/Ntwk_UpdateWriter.h"
@@ -18,20 +19,6 @@
 
 namespace
 {
-// The set being carried out, shared by every server of the process.
-struct SetContext
-{
-    bool inSet = false;
-    Ntwk_Socket* connection = nullptr;
-    Ntwk_Path url;
-};
-
-SetContext& setContext()
-{
-    static SetContext context;
-    return context;
-}
-
 // The command's address without its query, without a trailing "/".
 juce::String normalisedPath (const Ntwk_Command& command)
 {
@@ -46,26 +33,6 @@ juce::String propertyPathOf (const juce::String& path)
     return path.endsWith ("/value") ? path.dropLastCharacters (6) : path;
 }
 } // namespace
-
-//==============================================================================
-Ntwk_QX_Server::StInSet::StInSet (Ntwk_Socket* connection, const Ntwk_Path* url)
-    : savedInSet (setContext().inSet)
-    , savedConnection (setContext().connection)
-    , savedURL (setContext().url)
-{
-    auto& context = setContext();
-    context.inSet = true;
-    context.connection = connection;
-    context.url = url != nullptr ? *url : Ntwk_Path();
-}
-
-Ntwk_QX_Server::StInSet::~StInSet()
-{
-    auto& context = setContext();
-    context.inSet = savedInSet;
-    context.connection = savedConnection;
-    context.url = savedURL;
-}
 
 //==============================================================================
 Ntwk_QX_Server::Ntwk_QX_Server()
@@ -182,8 +149,8 @@ void Ntwk_QX_Server::forgetConnection (Ntwk_Socket* socket)
         }
     }
 
-    if (setContext().connection == socket)
-        setContext().connection = nullptr;
+    if (setInProgress != nullptr && setInProgress->connection == socket)
+        setInProgress->connection = nullptr;
 }
 
 // After Ntwk_Server deleted sockets by itself (a publisher restart), nothing may keep pointing at them.
@@ -237,8 +204,7 @@ void Ntwk_QX_Server::startFlushTicker()
 
 void Ntwk_QX_Server::LateFlush::handleAsyncUpdate()
 {
-    // Reached from inside a set, the flush waits: the set's own echo goes out when it is done.
-    if (server.published && server.flushTicker.isRunning() && ! server.inSet)
+    if (server.published && server.flushTicker.isRunning())
         server.flushTick();
 }
 
@@ -392,79 +358,64 @@ void Ntwk_QX_Server::handleGet (const Ntwk_Command& get, Ntwk_Socket& connection
 
 void Ntwk_QX_Server::handleSet (const Ntwk_Command& set, Ntwk_Socket& connection)
 {
-    const auto url = set.getPath();
+    // Changes held back until now are older than the set: queued before it, they are no echo of it.
+    takeHeldChanges();
 
-    // A set that opened a dialog runs a nested message loop; a second set arriving there is refused and answered
-    // with the current state.
-    if (inSet)
+    const auto& url = set.getPath();
+    const auto path = normalisedPath (set);
+    int propertyId = -1;
+    auto* object = getMaps().pathToProperty (propertyPathOf (path), propertyId);
+
+    // Refused sets change nothing and say why; they are never answered with the value asked for.
+    if (object == nullptr)
     {
-        sendLog ("ERROR: Set was being re-entered most likely due to a dialog being posted: " + url.toString(),
-                 &connection);
-        handleGet (Ntwk_Command_Get (url.toString()), connection);
+        sendLog ("ERROR: Unable to resolve path for set: " + url.toString(), &connection);
         return;
     }
 
-    // Changes held back until now are older than the set: queued before it, they are no echo of it.
-    takeHeldChanges();
-    inSet = true;
+    if (set.getRefusal().isNotEmpty())
     {
-        const StInSet scope (&connection, &url);
-        const auto path = normalisedPath (set);
-        int propertyId = -1;
-
-        auto* object = getMaps().pathToProperty (propertyPathOf (path), propertyId);
-
-        // Refused sets change nothing and say why; they are never answered with the value asked for.
-        if (object != nullptr && set.getRefusal().isNotEmpty())
-        {
-            sendLog ("ERROR: Unable to set value for " + path + ": " + set.getRefusal(), &connection);
-        }
-        else if (object != nullptr && ! canBeSet (object, propertyId))
-        {
-            sendLog ("ERROR: Unable to set value for " + path + ": the property cannot be set", &connection);
-        }
-        else if (const auto refusal =
-                     object != nullptr ? whyRefused (connection, object, propertyId, set) : juce::String();
-                 refusal.isNotEmpty())
-        {
-            sendLog ("ERROR: Unable to set value for " + path + ": " + refusal, &connection);
-        }
-        else if (object != nullptr)
-        {
-            // A set whose change waits for the user (a session load asking first) is answered once it has run.
-            bool deferred = false;
-            const int status = runAnsweringLater (
-                connection, [&] { return setPropertyValue (object, propertyId, set); },
-                [this, url, path, data = set.getData()] (int result, const juce::StringArray& reasons,
-                                                         Ntwk_Socket& peer)
-                {
-                    if (result != 0)
-                        sendLog ("ERROR: Unable to set value for " + path + ".  status = " + juce::String (result),
-                                 &peer);
-                    else if (! sendValue (url, peer))
-                        sendReply (url, data, peer);
-
-                    for (const auto& reason : reasons)
-                        sendLog ("ERROR: " + reason, &peer);
-                },
-                deferred);
-
-            if (! deferred)
-                answerSet (set, path, object, propertyId, status, connection);
-        }
-        else
-        {
-            sendLog ("ERROR: Unable to resolve path for set: " + url.toString(), &connection);
-        }
+        sendLog ("ERROR: Unable to set value for " + path + ": " + set.getRefusal(), &connection);
+        return;
     }
-    inSet = false;
+
+    if (! canBeSet (object, propertyId))
+    {
+        sendLog ("ERROR: Unable to set value for " + path + ": the property cannot be set", &connection);
+        return;
+    }
+
+    if (const auto refusal = whyRefused (connection, object, propertyId, set); refusal.isNotEmpty())
+    {
+        sendLog ("ERROR: Unable to set value for " + path + ": " + refusal, &connection);
+        return;
+    }
+
+    SetInProgress current { &connection, url, path };
+    const juce::ScopedValueSetter<SetInProgress*> inProgress (setInProgress, &current);
+
+    // A set whose change waits for the user (a session load asking first) is answered once it has run, with the
+    // value then: its change came after the set was handled, so it carries no echo.
+    runAnswering (
+        connection, [&] { return setPropertyValue (object, propertyId, set); },
+        [this, url, path, data = set.getData(), object, propertyId] (int status, const juce::StringArray& reasons,
+                                                                     Ntwk_Socket& peer, bool waited)
+        {
+            if (! waited)
+                answerSet (url, data, path, object, propertyId, status, peer);
+            else if (status != 0)
+                sendLog ("ERROR: Unable to set value for " + path + ".  status = " + juce::String (status), &peer);
+            else if (! sendValue (url, peer))
+                sendReply (url, data, peer);
+
+            for (const auto& reason : reasons)
+                sendLog ("ERROR: " + reason, &peer);
+        });
 }
 
-void Ntwk_QX_Server::answerSet (const Ntwk_Command& set, const juce::String& path, void* object, int propertyId,
-                                int status, Ntwk_Socket& connection)
+void Ntwk_QX_Server::answerSet (const Ntwk_Path& url, const juce::var& data, const juce::String& path, void* object,
+                                int propertyId, int status, Ntwk_Socket& connection)
 {
-    const auto url = set.getPath();
-
     if (status != 0)
     {
         sendLog ("ERROR: Unable to set value for " + path + ".  status = " + juce::String (status), &connection);
@@ -472,7 +423,7 @@ void Ntwk_QX_Server::answerSet (const Ntwk_Command& set, const juce::String& pat
     else if (int stillThere = -1; getMaps().pathToProperty (propertyPathOf (path), stillThere) != object)
     {
         // The set ended the tree it reached (a quit): it happened, and is answered with what was set.
-        sendReply (url, set.getData(), connection);
+        sendReply (url, data, connection);
     }
     else
     {
@@ -483,7 +434,7 @@ void Ntwk_QX_Server::answerSet (const Ntwk_Command& set, const juce::String& pat
         // nothing queues no update, so its client is answered at once too; a value that cannot be read
         // back (a command property) is answered with what was set.
         if ((! subscribed || ! isUpdateQueued (object, propertyId)) && ! sendValue (url, connection))
-            sendReply (url, set.getData(), connection);
+            sendReply (url, data, connection);
     }
 }
 
@@ -570,48 +521,67 @@ void Ntwk_QX_Server::handlePost (const Ntwk_Command& post, Ntwk_Socket& connecti
     }
 
     // A command whose work goes on elsewhere (a file being written) answers later.
-    bool deferred = false;
-    const int status = runAnsweringLater (
+    runAnswering (
         connection, [&] { return postCommand (object, post); },
-        [this, path = post.getPath(), data] (int result, const juce::StringArray& reasons, Ntwk_Socket& peer)
-        { answerPost (path, data, result, reasons, peer); },
-        deferred);
-
-    if (! deferred)
-        answerPost (post.getPath(), data, status, CMxFailureLog::Take(), connection);
+        [this, path = post.getPath(), data] (int status, const juce::StringArray& reasons, Ntwk_Socket& peer, bool)
+        { answerPost (path, data, status, reasons, peer); });
 }
 
-int Ntwk_QX_Server::runAnsweringLater (Ntwk_Socket& connection, const std::function<int()>& run, LaterAnswer answer,
-                                       bool& deferred)
+void Ntwk_QX_Server::runAnswering (Ntwk_Socket& connection, const std::function<int()>& work, Answer answer)
 {
-    // Meanwhile this peer's next commands wait, so they see what it did, and other peers are served.
-    auto resume = std::make_shared<Ntwk_Connection::Resumer>();
-    PostedCommandAnswer::Scope later (
-        [this, resume, answer = std::move (answer)] (int status)
-        {
-            const auto reasons = CMxFailureLog::Take();
-
-            if (*resume)
-                (*resume) (
-                    [&] (Ntwk_Connection& held)
-                    {
-                        auto& peer = static_cast<Ntwk_Socket&> (held);
-                        answer (status, reasons, peer);
-
-                        runCommandsThatWaited (peer);
-                    });
-        });
-
-    const int status = run();
-    deferred = later.WasDeferred();
-
-    if (deferred)
+    // Where the answer goes: to the connection while the command is handled; after that through the connection
+    // holding its peer's later messages, which then run (nothing once the connection has gone).
+    struct Route
     {
-        awaitingAnswer[&connection];
-        *resume = connection.holdMessages();
-    }
+        Ntwk_Socket* now;
+        Ntwk_Connection::Resumer later;
+    };
 
-    return status;
+    auto route = std::make_shared<Route> (Route { &connection, {} });
+
+    const auto give = [this, route, answer = std::move (answer)] (int status, const juce::StringArray& reasons)
+    {
+        if (route->now != nullptr)
+        {
+            answer (status, reasons, *route->now, false);
+            return;
+        }
+
+        if (route->later)
+            route->later (
+                [&] (Ntwk_Connection& held)
+                {
+                    auto& peer = static_cast<Ntwk_Socket&> (held);
+                    answer (status, reasons, peer, true);
+                    runCommandsThatWaited (peer);
+                });
+    };
+
+    // Dropped unanswered, the completion answers where its last copy goes: off the message thread (a completion
+    // that could not be posted there at a quit) its answer is posted to the message thread, or goes nowhere.
+    const OnceCompletion<int, juce::StringArray> done (
+        [give] (int status, const juce::StringArray& reasons)
+        {
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                give (status, reasons);
+            else
+                juce::MessageManager::callAsync ([give, status, reasons] { give (status, reasons); });
+        },
+        kMxErrCommand, juce::StringArray ("not carried out: its work ended without an answer"));
+
+    PostedCommandAnswer::Scope scope ([done] (int status) { done (status, CMxFailureLog::Take()); });
+    const int status = work();
+
+    if (! scope.WasDeferred())
+        done (status, CMxFailureLog::Take());
+
+    if (done.wasCalled())
+        return;
+
+    // Meanwhile this peer's next commands wait, so they see what it did, and other peers are served.
+    route->now = nullptr;
+    awaitingAnswer[&connection];
+    route->later = connection.holdMessages();
 }
 
 void Ntwk_QX_Server::runCommandsThatWaited (Ntwk_Socket& connection)
@@ -817,16 +787,12 @@ void Ntwk_QX_Server::describeChildren (const juce::Array<void*>& children, Ntwk_
 //==============================================================================
 void Ntwk_QX_Server::queueUpdate (const juce::String& valuePath, std::unique_ptr<Ntwk_Command_Update> update)
 {
-    const auto& context = setContext();
-    auto setPath = context.url.getAddress();
-    Ntwk_RemoveTrailingSlash (setPath);
-
-    const bool isEcho = context.inSet && setPath == valuePath;
+    const bool isEcho = setInProgress != nullptr && setInProgress->valuePath == valuePath;
 
     auto& entry = pendingUpdates[valuePath];
     entry.update = std::move (update);
-    entry.causingConnection = isEcho ? context.connection : nullptr;
-    entry.causingURL = isEcho ? context.url : Ntwk_Path();
+    entry.causingConnection = isEcho ? setInProgress->connection : nullptr;
+    entry.causingURL = isEcho ? setInProgress->url : Ntwk_Path();
     scheduleFlush();
 }
 
@@ -837,7 +803,7 @@ void Ntwk_QX_Server::queueChange (void* object, int propertyId, const juce::var&
 
     const auto key = std::make_pair (object, propertyId);
 
-    if (setContext().inSet)
+    if (setInProgress != nullptr)
     {
         if (const auto found = queuedChanges.find (key); found != queuedChanges.end())
             unqueueChange (found);

@@ -33,8 +33,8 @@ struct Ntwk_QX_PendingUpdate
     own set, so it can recognise its echo. Errors go to the requesting client as data for the path "log", as do
     the reasons a set or post gave for what it refused (CMxFailureLog); the answer to a refused post also carries
     them as its "reason". A set or post whose work answers later (PostedCommandAnswer: a file being written, a
-    load waiting for the user's answer) is answered once, to its own connection, when that work has run; that
-    client's later commands wait for it meanwhile.
+    load waiting for the user's answer) is answered once, to its own connection, when that work has run, or as not
+    carried out when the work was dropped unanswered; that client's later commands wait for it meanwhile.
 
     The server knows nothing of the objects: a concrete server supplies the maps (createMaps) and the operations
     that read, write, describe and enumerate them. It is started and stopped by its owner and published and
@@ -89,14 +89,14 @@ public:
     Ntwk_QX_Maps& getMaps();
 
     /** Queues an update of a property value path (ending in "/value"); only the newest update of a path is
-        sent at the next flush. A change made while a client's set of exactly that path is being carried out is
-        marked as that client's echo. */
+        sent at the next flush. A change made while this server carries out a client's set of exactly that path
+        is marked as that client's echo. */
     void queueUpdate (const juce::String& valuePath, std::unique_ptr<Ntwk_Command_Update> update);
 
     /** Queues a change of an object's property with the value to send (nothing for a void value). Its path is
         made at the next flush, so a property that changes several times between two flushes costs one path, and
-        the newest value is sent. A change made while a client's set is carried out goes through queueUpdate at
-        once, since its path decides whether it is that client's echo. */
+        the newest value is sent. A change made while this server carries out a client's set goes through
+        queueUpdate at once, since its path decides whether it is that client's echo. */
     void queueChange (void* object, int propertyId, const juce::var& value);
 
     /** Drops the queued changes of an object that is going away. */
@@ -121,25 +121,6 @@ public:
     /** Subscribes (or unsubscribes) a connection to every exposed property of the object and, while the levels
         allow it, to its children (forEachChild). */
     void subscribeObject (void* object, Ntwk_QX_GetOptions& options, Ntwk_Socket& connection, bool subscribe);
-
-    //==============================================================================
-    /** Marks a set in progress for the whole process: the connection and path with query of the set, so the
-        changes it makes are recognised as that client's echo. Nested scopes restore the outer one. */
-    class StInSet
-    {
-    public:
-        /** Marks the set of a connection and its path with query (none for an empty path). */
-        StInSet (Ntwk_Socket* connection, const Ntwk_Path* url);
-        /** Restores the context that was current before. */
-        ~StInSet();
-
-    private:
-        bool savedInSet;
-        Ntwk_Socket* savedConnection;
-        Ntwk_Path savedURL;
-
-        JUCE_DECLARE_NON_COPYABLE (StInSet)
-    };
 
     //==============================================================================
     /** Forgets the connection in every subscription and queued update, then deletes its socket (after the
@@ -221,19 +202,23 @@ private:
     void handleGet (const Ntwk_Command& get, Ntwk_Socket& connection);
     void handleSet (const Ntwk_Command& set, Ntwk_Socket& connection);
     void handlePost (const Ntwk_Command& post, Ntwk_Socket& connection);
-    /** Answers a set that has run: its ERROR with the status when refused, else the value it left. */
-    void answerSet (const Ntwk_Command& set, const juce::String& path, void* object, int propertyId, int status,
-                    Ntwk_Socket& connection);
+    /** Answers a set that has run while it is handled: its ERROR with the status when refused, else the value it
+        left, which a subscribed client gets with the flush that carries its echo. */
+    void answerSet (const Ntwk_Path& url, const juce::var& data, const juce::String& path, void* object, int propertyId,
+                    int status, Ntwk_Socket& connection);
     /** Answers a post with its data and "result" (and, when refused, the "reason" said), then sends the reasons to
         the peer's "log". */
     void answerPost (const Ntwk_Path& path, const juce::var& data, int status, const juce::StringArray& reasons,
                      Ntwk_Socket& connection);
-    using LaterAnswer = std::function<void (int status, const juce::StringArray& reasons, Ntwk_Socket& peer)>;
-    /** Runs a set or post inside a PostedCommandAnswer scope and answers its status. When the work took the scope's
-        answer (deferred), the peer's later commands wait; once the work answers, the answer goes to the connection
-        the command came on (to nobody once that has gone) with the reasons reported, and those commands run. */
-    int runAnsweringLater (Ntwk_Socket& connection, const std::function<int()>& run, LaterAnswer answer,
-                           bool& deferred);
+    /** Gives a set or post its answer: the status, the reasons its work gave (CMxFailureLog), the connection it
+        came on, and whether the answer came after the command was handled (its work took the answer). */
+    using Answer = std::function<void (int status, const juce::StringArray& reasons, Ntwk_Socket& peer, bool waited)>;
+    /** Runs a set or post with a completion that is called exactly once: with the status the work returns, or by
+        the work that took it (PostedCommandAnswer) once it has run, or, when that work dropped it unanswered,
+        with kMxErrCommand and a reason saying so. That call answers the peer. When it had not come by the time
+        the work returned, the peer's later commands wait meanwhile; the answer then goes to the connection the
+        command came on (to nobody once that has gone), and the commands that waited run after it. */
+    void runAnswering (Ntwk_Socket& connection, const std::function<int()>& work, Answer answer);
     void runCommandsThatWaited (Ntwk_Socket& connection);
     void handleSubscribe (const Ntwk_Command& command, Ntwk_Socket& connection, bool subscribe);
     void subscribePath (const juce::String& path, Ntwk_Socket& connection, bool subscribe);
@@ -248,7 +233,17 @@ private:
     void forgetClosedConnections();
     void closeAllConnections();
 
-    bool inSet = false;
+    // The set being carried out, whose changes are its client's echo: the connection (null once it has gone), the
+    // path with query of the set, and the value path it names. A set carried out inside another (a later answer
+    // that let a waiting one go) has its own while it runs.
+    struct SetInProgress
+    {
+        Ntwk_Socket* connection;
+        Ntwk_Path url;
+        juce::String valuePath;
+    };
+    SetInProgress* setInProgress = nullptr;
+
     std::map<juce::String, Ntwk_QX_PendingUpdate> pendingUpdates;
 
     // Changes whose paths are made at the flush (queueChange), by object and property. An entry stays from one
@@ -324,12 +319,13 @@ private:
     uint32_t subscriptionChanges = 1;
     std::set<std::string> rootPaths;
 
-    // Sockets whose commands are being handled (a modal loop may nest them), sockets lost meanwhile, and an
-    // unpublish asked for meanwhile: these wait until no command is being handled.
+    // Sockets whose commands are being handled (a later answer given inside another command runs the commands
+    // that waited for it there), sockets lost meanwhile, and an unpublish asked for meanwhile: these wait until no
+    // command is being handled.
     std::map<Ntwk_Socket*, int> dispatching;
     std::set<Ntwk_Socket*> lostWhileDispatching;
-    // Connections whose post is answered later, with the commands of theirs that came meanwhile (work that waited
-    // for a session load): they run, in order, once the answer went out.
+    // Connections whose set or post is answered later, with the commands of theirs that came meanwhile: they run,
+    // in order, once the answer went out.
     std::map<Ntwk_Socket*, std::deque<std::shared_ptr<Ntwk_Command>>> awaitingAnswer;
     int dispatchDepth = 0;
     bool unpublishPending = false;

@@ -212,7 +212,7 @@ TEST_F (CMxNtwk_ServerPeersTest, AWebPageOnThisMachineGetsNoMoreThanAPeerOnAnoth
     auto script = JsonTextClient::webPage (local->getPort(), "");
     ASSERT_EQ (script.upgradeReply.substr (0, 12), "HTTP/1.1 101");
     script.send (setAppCommand (AppCommandIDs::addLoginItem));
-    EXPECT_EQ ((juce::int64) script.nextData ("/AppCommand/value"), 0) << "a command run reads as none";
+    EXPECT_EQ ((juce::int64) script.nextData ("/AppCommand/value"), 0) << "a command that ran reads 0 again";
     EXPECT_EQ (appCommands.values, std::vector<juce::int64> { AppCommandIDs::valueOf (AppCommandIDs::addLoginItem) });
 }
 
@@ -324,7 +324,7 @@ TEST_F (CMxNtwk_ServerPeersTest, AnApplicationCommandIsAValueOfItsForm)
         }
 
         peer->send ("set /AppCommand/value " + std::to_string ((6 << 16) | (1 << 8) | 2));
-        EXPECT_EQ ((int) peer->nextData ("/AppCommand/value"), 0) << "a command run reads as none";
+        EXPECT_EQ ((int) peer->nextData ("/AppCommand/value"), 0) << "a command that ran reads 0 again";
     }
 
     EXPECT_EQ (appCommands.values, (std::vector<juce::int64> { (6 << 16) | (1 << 8) | 2, (6 << 16) | (1 << 8) | 2 }));
@@ -356,7 +356,7 @@ TEST_F (CMxNtwk_ServerPeersTest, ARuleOnAPathJudgesTheObjectThePathNames)
     ASSERT_NE (notice.lock(), nullptr);
     notice.lock()->finish();
     ASSERT_TRUE (pumpMessagesUntil ([closed] { return *closed; }));
-    EXPECT_EQ ((juce::int64) here.nextData ("//AppCommand/value"), 0) << "a command run reads as none";
+    EXPECT_EQ ((juce::int64) here.nextData ("//AppCommand/value"), 0) << "a command that ran reads 0 again";
     EXPECT_EQ (appCommands.values,
                std::vector<juce::int64> { AppCommandIDs::valueOf (AppCommandIDs::showMixerWindow) });
 }

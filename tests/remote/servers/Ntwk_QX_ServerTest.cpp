@@ -410,34 +410,117 @@ TEST_F (Ntwk_QX_ServerTest, PostsAreAnsweredWithTheirResult)
     EXPECT_EQ (server.postsRun, 3);
 }
 
-TEST_F (Ntwk_QX_ServerTest, ASetArrivingDuringASetIsRefusedWithTheCurrentState)
+// However the work that took a post's answer ends, its peer hears one answer, and the commands it sent meanwhile
+// are carried out after it, in order.
+TEST_F (Ntwk_QX_ServerTest, AnAnswerThatComesLaterIsGivenOnceHoweverItsWorkEnds)
 {
-    auto first = connect();
-    auto second = connect();
+    const juce::String notCarriedOut = "not carried out: its work ended without an answer";
 
-    // The first set opens a "dialog": a nested message loop in which the second set arrives.
-    bool secondAnswered = false;
-    server.onSet = [&]
+    const struct
     {
-        if (secondAnswered)
-            return;
-
-        second.send ("set /mixer_0/input_0/Mute/value true");
-        EXPECT_EQ (second.nextLog(), "ERROR: Set was being re-entered most likely due to a dialog being posted: "
-                                     "/mixer_0/input_0/Mute/value");
-        EXPECT_FALSE ((bool) second.nextData ("/mixer_0/input_0/Mute/value"));
-        secondAnswered = true;
+        const char* then;
+        std::function<void (TestTreeServer&)> afterwards; // what becomes of a kept answer
+        int result;
+        juce::String reason;
+    } cases[] = {
+        { "keep", [] (TestTreeServer& s) { s.answersLater.front() (3); }, 3, {} },
+        { "answer", nullptr, 5, {} },
+        { "keep", [] (TestTreeServer& s) { s.answersLater.clear(); }, -4, notCarriedOut },
+        { "drop", nullptr, -4, notCarriedOut },
     };
 
-    first.send ("set /mixer_0/input_0/Gain/value 2.0");
-    EXPECT_DOUBLE_EQ ((double) first.nextData ("/mixer_0/input_0/Gain/value"), 2.0);
-    EXPECT_TRUE (secondAnswered);
-    EXPECT_FALSE ((bool) server.node ("/mixer_0/input_0")->values[kTreeMute]);
-    server.onSet = nullptr;
+    auto client = connect();
+    int cmdID = 0;
 
-    // Afterwards sets are carried out again.
-    second.send ("set /mixer_0/input_0/Mute/value true");
-    EXPECT_TRUE ((bool) second.nextData ("/mixer_0/input_0/Mute/value"));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.then + (c.afterwards != nullptr ? " then "s + std::to_string (c.result) : ""s));
+        server.answersLater.clear();
+        client.send (R"(post / {"command": "later", "then": ")"s + c.then + R"(", "value": 5})");
+        ++cmdID;
+        client.send ("set /mixer_0/input_0/Gain/value?cmdID=" + std::to_string (cmdID) + " " + std::to_string (cmdID));
+
+        if (c.afterwards != nullptr)
+        {
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return server.answersLater.size() == 1; }));
+            EXPECT_TRUE (client.staysQuiet (100)) << "the set waits for the post's answer";
+            c.afterwards (server);
+        }
+
+        const auto answer = client.nextData ("/");
+        EXPECT_EQ ((int) answer["result"], c.result) << juce::JSON::toString (answer);
+        EXPECT_EQ (answer["reason"].toString(), c.reason);
+
+        if (c.reason.isNotEmpty())
+        {
+            EXPECT_EQ (client.nextLog(), "ERROR: " + c.reason);
+        }
+
+        const auto set = client.next();
+        EXPECT_EQ ((int) set["parameters"]["cmdID"], cmdID) << juce::JSON::toString (set);
+        EXPECT_DOUBLE_EQ ((double) set["data"], (double) cmdID);
+        EXPECT_TRUE (client.staysQuiet (0));
+    }
+}
+
+// A set carried out inside another (a later answer given there lets the set its peer left waiting go) changes
+// what it sets, and the changes of each set are its own client's echo: the outer one's again once the inner one
+// is done.
+TEST_F (Ntwk_QX_ServerTest, ASetCarriedOutInsideAnotherKeepsItsOwnEcho)
+{
+    const auto subscribe = [] (JsonTextClient& client)
+    {
+        for (const auto* property : { "Gain", "Mute" })
+        {
+            client.send ("subscribe /mixer_0/input_0/"s + property);
+            client.next();
+        }
+    };
+
+    // The inner set's client connects once the outer one is served, so its socket is the one that came after.
+    auto outer = connect();
+    subscribe (outer);
+    const auto outerSockets = server.getSockets();
+    ASSERT_EQ (outerSockets.size(), 1u);
+    auto inner = connect();
+    subscribe (inner);
+    Ntwk_Socket* innerSocket = nullptr;
+
+    for (auto* socket : server.getSockets())
+        if (std::find (outerSockets.begin(), outerSockets.end(), socket) == outerSockets.end())
+            innerSocket = socket;
+
+    ASSERT_NE (innerSocket, nullptr);
+    Ntwk_Command innerSet;
+    const std::string innerText = "set /mixer_0/input_0/Mute/value?cmdID=2 true";
+    ASSERT_EQ (innerSet.parse (innerText.data(), innerText.size()), kNtwkCommandSet);
+
+    bool innerRan = false;
+    server.onSet = [&]
+    {
+        if (! std::exchange (innerRan, true))
+            server.commandReceived (*innerSocket, innerSet);
+    };
+
+    outer.send ("set /mixer_0/input_0/Gain/value?cmdID=1 4.0");
+
+    for (auto* client : { &outer, &inner })
+    {
+        const bool isOuter = client == &outer;
+        SCOPED_TRACE (isOuter ? "outer" : "inner");
+        const auto gain = client->next();
+        const auto mute = client->next();
+        EXPECT_EQ (gain["path"].toString(), "/mixer_0/input_0/Gain/value") << juce::JSON::toString (gain);
+        EXPECT_DOUBLE_EQ ((double) gain["data"], 4.0);
+        EXPECT_EQ (gain.hasProperty ("parameters"), isOuter);
+        EXPECT_EQ (mute["path"].toString(), "/mixer_0/input_0/Mute/value") << juce::JSON::toString (mute);
+        EXPECT_TRUE ((bool) mute["data"]);
+        EXPECT_EQ (mute.hasProperty ("parameters"), ! isOuter);
+        EXPECT_TRUE (client->staysQuiet (100));
+    }
+
+    server.onSet = nullptr;
+    EXPECT_TRUE ((bool) server.node ("/mixer_0/input_0")->values[kTreeMute]);
 }
 
 TEST_F (Ntwk_QX_ServerTest, AClientCanTurnTheServerOffAndItComesBack)

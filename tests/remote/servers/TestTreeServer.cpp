@@ -2,6 +2,8 @@
 
 #include "remote/network/Ntwk_Socket.h"
 
+#include "model/PostedCommandAnswer.h"
+
 namespace
 {
 struct PropertyRow
@@ -238,8 +240,22 @@ int TestTreeServer::postCommand (void* object, const Ntwk_Command& post)
 {
     ++postsRun;
     const auto& data = post.getData();
+    const auto command = data.getProperty ("command", {}).toString();
 
-    if (object != &root || data.getProperty ("command", {}).toString() != "twice")
+    if (object == &root && command == "later")
+    {
+        auto answer = PostedCommandAnswer::Defer();
+        const auto then = data.getProperty ("then", {}).toString();
+
+        if (then == "answer")
+            answer ((int) data.getProperty ("value", 0));
+        else if (then == "keep")
+            answersLater.push_back (std::move (answer));
+
+        return 0;
+    }
+
+    if (object != &root || command != "twice")
         return -4;
 
     changeValue (root, kTreeMode, 2 * (int) data.getProperty ("value", 0));

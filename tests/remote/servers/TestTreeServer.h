@@ -38,7 +38,9 @@ struct TestTreeNode
 
 /** An object-tree server over a small tree on 127.0.0.1 and a free port:
     / (Name, Mode, Networking) > /mixer_0 (Name) > /mixer_0/input_0 and /mixer_0/input_1 (Name, Gain, Mute,
-    Level, Hidden). The root runs the posted command "twice" ({"value": n} sets Mode to 2n). */
+    Level, Hidden). The root runs the posted command "twice" ({"value": n} sets Mode to 2n), and "later", which takes
+    its answer (PostedCommandAnswer) and, as its "then" says, keeps it in answersLater ("keep"), gives {"value"}
+    with it before it returns ("answer"), or drops it unanswered ("drop"). */
 class TestTreeServer : public Ntwk_QX_Server
 {
 public:
@@ -61,6 +63,7 @@ public:
     std::function<void()> onSet;               ///< runs inside every set, before the value is stored
     std::set<std::pair<void*, int>> listeners; ///< the properties whose changes are reported
     int postsRun = 0;
+    std::vector<std::function<void (int)>> answersLater; ///< the answers the "later" posts kept
 
     using Ntwk_QX_Server::getMaps;
 
