@@ -4,28 +4,23 @@
 #include "rack/views/widgets/Rack_TextButton.h"
 #include "rack/views/widgets/Rack_WrappedLabel.h"
 
-namespace
-{
-constexpr int buttonWidth = 192, buttonHeight = 60;
-} // namespace
-
 Rack_WaitingNote::Rack_WaitingNote (std::function<void()> onGiveUp)
     : giveUp (std::move (onGiveUp))
 {
     const auto textColour = Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text);
 
-    titleLabel = std::make_unique<juce::Label> ("Waiting", "WAITING FOR THE MIXER");
-    titleLabel->setFont (
-        Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::title, Rack_LookAndFeel::TextStyle::bold));
-    titleLabel->setJustificationType (juce::Justification::centredLeft);
-    titleLabel->setColour (juce::Label::textColourId, textColour);
-    titleLabel->setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (*titleLabel);
+    // The title strip of the rack's messages, which takes no clicks.
+    titleStrip = std::make_unique<Rack_TextButton> ("WAITING FOR THE MIXER");
+    titleStrip->frameNormal = titleStrip->frameOn = titleStrip->framePressed = titleStrip->framePressedOn = 24;
+    titleStrip->font = Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::title, Rack_LookAndFeel::TextStyle::bold);
+    titleStrip->setWantsKeyboardFocus (false);
+    titleStrip->setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (*titleStrip);
 
     messageLabel = std::make_unique<Rack_WrappedLabel>();
     messageLabel->setFont (
-        Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::header, Rack_LookAndFeel::TextStyle::light));
-    messageLabel->setJustificationType (juce::Justification::topLeft);
+        Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::title, Rack_LookAndFeel::TextStyle::bold));
+    messageLabel->setJustificationType (juce::Justification::centred);
     messageLabel->setColour (juce::Label::textColourId, textColour);
     messageLabel->setInterceptsMouseClicks (false, false);
     addAndMakeVisible (*messageLabel);
@@ -91,14 +86,19 @@ void Rack_WaitingNote::buttonClicked (juce::Button* button)
 void Rack_WaitingNote::paint (juce::Graphics& g)
 {
     g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::sectionBackground));
-    Rack_LookAndFeel::DrawFrameImage (g, 27, margin, margin, getWidth() - 2 * margin, getHeight() - 2 * margin);
+    const auto panel = getLocalBounds().reduced (margin);
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::dialogBackground));
+    g.fillRect (panel);
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::dialogFrame));
+    g.drawRect (panel, frameWidth);
 }
 
 void Rack_WaitingNote::resized()
 {
-    auto area = getLocalBounds().reduced (2 * margin);
-    giveUpButton->setBounds (area.removeFromRight (buttonWidth).withSizeKeepingCentre (buttonWidth, buttonHeight));
-    area.removeFromRight (margin);
-    titleLabel->setBounds (area.removeFromTop (50));
+    auto area = getLocalBounds().reduced (margin + frameWidth);
+    titleStrip->setBounds (area.removeFromTop (titleHeight));
+    area.reduce (buttonMargin, buttonMargin);
+    giveUpButton->setBounds (area.removeFromRight (buttonWidth).removeFromBottom (buttonHeight));
+    area.removeFromRight (buttonMargin);
     messageLabel->setBounds (area);
 }

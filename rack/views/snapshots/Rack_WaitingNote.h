@@ -11,11 +11,12 @@
 class Rack_TextButton;
 class Rack_WrappedLabel;
 
-/** The snapshots page's note that the mixer holds an operation back: "WAITING FOR THE MIXER", the operation and what
-    the mixer says it waits for (a question open in the mixer window, say), and "GIVE UP", which asks the mixer to
-    drop what it holds; the button stays off once pressed, until the note shows other operations. The note is no
-    modal question: the user can go on answering the mixer's question, and the note goes once the mixer has carried
-    the operations out or dropped them. Message thread only. */
+/** The snapshots page's note that the mixer holds an operation back, drawn as the rack's messages are (a framed
+    panel under a title strip, "WAITING FOR THE MIXER"): the operation and what the mixer says it waits for (a
+    question open in the mixer window, say), and "GIVE UP", which asks the mixer to drop what it holds; the button
+    stays off once pressed, until the note shows other operations. The note is no modal question: it dims nothing,
+    so the user can go on answering the mixer's question, and it goes once the mixer has carried the operations out
+    or dropped them. Message thread only. */
 class Rack_WaitingNote : public juce::Component, private juce::Button::Listener
 {
 public:
@@ -32,10 +33,15 @@ public:
 private:
     void buttonClicked (juce::Button* button) override;
 
-    static constexpr int margin = 12; ///< around the frame, and between it and what it holds
+    static constexpr int margin = 12;       ///< around the panel
+    static constexpr int frameWidth = 4;    ///< the panel's frame
+    static constexpr int titleHeight = 50;  ///< the title strip
+    static constexpr int buttonMargin = 20; ///< around the button and the message
+    static constexpr int buttonWidth = 192; ///< as a message's buttons
+    static constexpr int buttonHeight = 60;
 
     std::function<void()> giveUp;
-    std::unique_ptr<juce::Label> titleLabel;
+    std::unique_ptr<Rack_TextButton> titleStrip;
     std::unique_ptr<Rack_WrappedLabel> messageLabel;
     std::unique_ptr<Rack_TextButton> giveUpButton;
 
