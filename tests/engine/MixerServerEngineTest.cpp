@@ -1117,11 +1117,41 @@ TEST_F (EngineTest, AUnitComingOnlineLeavesItsNoticeOpenAndGetsItsSettingsOnlyOn
 
 // Two units arrive in one check: the check waits behind the first one's notice. A mixer removed meanwhile (as a
 // session loaded by a client would change them) leaves no unit without its mixer once the notice has closed.
+/** A prompt service whose progress windows stay open until the test closes them as their user would (Escape), so
+    no wait runs out on a slow machine before the test has looked. */
+class ProgressClosedWhenTold : public ScriptedPromptService
+{
+public:
+    /** Closes the progress windows open now; true when there were any. */
+    bool closeOpen()
+    {
+        auto open = std::exchange (progress, {});
+
+        for (auto& reply : open)
+            reply->finish();
+
+        return ! open.empty();
+    }
+
+protected:
+    void runProgress (const juce::String& title, const juce::String& message, ReplyPtr reply) override
+    {
+        ScriptedPromptService::runProgress (title, message, reply);
+        progress.push_back (reply);
+    }
+
+private:
+    std::vector<ReplyPtr> progress;
+};
+
 TEST_F (EngineTest, ADeviceCheckHeldByASettlingUnitGivesEveryUnitItsMixerWhenTheMixersChangeMeanwhile)
 {
     setUnits ({ makeUnit (32768, kTalvern) });
     start();
-    writeEnginePreferences ({ { "MsecToWaitOnHWConnect", "500" } });
+    auto service = std::make_unique<ProgressClosedWhenTold> ();
+    auto* notices = service.get();
+    const ScopedInstall installed (&PromptService::install, std::move (service));
+    writeEnginePreferences ({ { "MsecToWaitOnHWConnect", "600000" } });
     setUnits ({ makeUnit (32768, kTalvern), makeUnit (40000, kT16), makeUnit (40001, kT16) });
     MixerServer::GetUpdateTimer()->timerCallback (MixerServerUpdateTimer::kSlowTimer);
     pumpPendingMessages();
@@ -1129,7 +1159,13 @@ TEST_F (EngineTest, ADeviceCheckHeldByASettlingUnitGivesEveryUnitItsMixerWhenThe
     ASSERT_EQ (mixers(), (Rows { { 32768, 0, true }, { 40000, 1, true } })) << "the check waits at the first";
 
     MixerServer::RemoveMixer (root().CMxBase::FindChild (kMixer, 0));
-    settle();
+    EXPECT_TRUE (pumpMessagesUntil (
+        [notices]
+        {
+            notices->closeOpen();
+            return ! MixerServer::IsConnectingToHardware();
+        }));
+    pumpPendingMessages();
     auto rows = mixers();
     std::sort (rows.begin(), rows.end());
     EXPECT_EQ (rows, (Rows { { 32768, 0, true }, { 40000, 1, true }, { 40001, 1, true } }));
