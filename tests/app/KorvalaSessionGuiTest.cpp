@@ -598,8 +598,7 @@ TEST_F (KorvalaSessionGuiTest, ASessionEditedInTheWindowsIsSavedSurvivesAnUnplug
         const auto closeButton = waitForOne (pluginWindow, "close");
         ASSERT_TRUE (closeButton.isNotEmpty());
         EXPECT_EQ (ui->post ("{\"command\": \"press\", \"path\": \"" + resolve (closeButton) + "\"}"), 0);
-        EXPECT_TRUE (
-            pumpMessagesUntil ([&] { return windowNamed ("ANALOG 1, Insert 1: ").isEmpty(); }, stepTimeoutMs));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return windowNamed ("ANALOG 1, Insert 1: ").isEmpty(); }, stepTimeoutMs));
 
         chooseRackView ("INSERTS");
         const auto rack = waitForWindow ("QX Rack");

@@ -1148,7 +1148,7 @@ TEST_F (EngineTest, ADeviceCheckHeldByASettlingUnitGivesEveryUnitItsMixerWhenThe
 {
     setUnits ({ makeUnit (32768, kTalvern) });
     start();
-    auto service = std::make_unique<ProgressClosedWhenTold> ();
+    auto service = std::make_unique<ProgressClosedWhenTold>();
     auto* notices = service.get();
     const ScopedInstall installed (&PromptService::install, std::move (service));
     writeEnginePreferences ({ { "MsecToWaitOnHWConnect", "600000" } });
