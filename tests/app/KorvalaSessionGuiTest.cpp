@@ -591,13 +591,10 @@ TEST_F (KorvalaSessionGuiTest, ASessionEditedInTheWindowsIsSavedSurvivesAnUnplug
     {
         SCOPED_TRACE ("in the rack: open the first channel's plug-in from the overview and drag its threshold up");
 
-        // The plug-in window the assignment opened holds the plug-in's one editor; once it is closed the rack's
-        // page makes its own.
-        const auto pluginWindow = waitForWindow ("ANALOG 1, Insert 1: ");
-        ASSERT_TRUE (pluginWindow.isNotEmpty());
-        const auto closeButton = waitForOne (pluginWindow, "close");
-        ASSERT_TRUE (closeButton.isNotEmpty());
-        EXPECT_EQ (ui->post ("{\"command\": \"press\", \"path\": \"" + resolve (closeButton) + "\"}"), 0);
+        // The plug-in window the assignment opened holds the plug-in's one editor; once the mixer's command has
+        // closed it, the rack's page makes its own.
+        ASSERT_TRUE (waitForWindow ("ANALOG 1, Insert 1: ").isNotEmpty());
+        mixer->send ("set /AppCommand/value " + juce::String (0x0002000000005003LL));
         EXPECT_TRUE (pumpMessagesUntil ([&] { return windowNamed ("ANALOG 1, Insert 1: ").isEmpty(); }, stepTimeoutMs));
 
         chooseRackView ("INSERTS");
