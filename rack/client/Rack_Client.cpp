@@ -454,25 +454,9 @@ void Rack_Client::SetCurrentSocket (Ntwk_Socket* socket)
     if (socket == nullptr)
         return;
 
-    // The mixer says which of the rack's commands it holds back while a question or notice of its own is open, so
-    // the rack can show that an operation waits and let the user give up.
-    Ntwk_Command_Set tell (CMxNtwk_Server::kWaitingPath, juce::var (CMxNtwk_Server::kTellWaiting));
-    socket->send (tell);
     Ntwk_Command_Subscribe subscribe (mixerStatePath);
     socket->send (subscribe);
     RequestAll();
-}
-
-void Rack_Client::GiveUpWaiting()
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-
-    if (currentSocket == nullptr)
-        return;
-
-    // Any value but the one that asks to be told gives up.
-    Ntwk_Command_Set giveUp (CMxNtwk_Server::kWaitingPath, juce::var ("give up"));
-    currentSocket->send (giveUp);
 }
 
 //==============================================================================
@@ -644,14 +628,6 @@ void Rack_Client::HandleData (const Ntwk_Command& command, Ntwk_Socket* socket)
         return;
     }
 
-    if (path == CMxNtwk_Server::kWaitingPath)
-    {
-        if (snapshots != nullptr)
-            snapshots->CommandWaits (command.getData());
-
-        return;
-    }
-
     if (path == mixerStatePath)
     {
         int state = 0;
@@ -674,10 +650,6 @@ void Rack_Client::HandleData (const Ntwk_Command& command, Ntwk_Socket* socket)
 
     if (path == "/" && snapshots != nullptr)
         snapshots->PostAnswered (command.getData());
-
-    if (const int transaction = Ntwk_Socket_SetMgr::GetTransactionID (command);
-        transaction != 0 && snapshots != nullptr)
-        snapshots->SetAnswered (path, transaction);
 
     if (setManager.Accept (socket, command))
         DispatchValue (path, command.getData());

@@ -114,12 +114,6 @@ public:
     void SetCurrentSocket (Ntwk_Socket* socket);
     /** Whether a server is current, so that sets reach it; without one, edits are refused. */
     bool HasServer() const noexcept { return currentSocket != nullptr; }
-    /** The transaction number of the latest set of the path sent to the current server and not answered yet; 0 when
-        none. */
-    int GetPendingSet (const juce::String& path) const { return setManager.GetPending (currentSocket, path); }
-    /** Asks the current server to drop every command of this client that it still holds (it answers each as not
-        carried out). Each server becomes current asked to tell which commands it holds, and what for. */
-    void GiveUpWaiting();
 
     //==============================================================================
     void connectionMade (Ntwk_Socket& socket) override;

@@ -7,8 +7,7 @@
     implement these as they arrive. */
 namespace Rack_ClientPeers
 {
-/** Takes the reply to the snapshot list request, the answers to posted root commands and what the server says of
-    the commands it holds. */
+/** Takes the reply to the snapshot list request and the answers to posted root commands. */
 class SnapshotList
 {
 public:
@@ -20,11 +19,6 @@ public:
     virtual void ListRequestsDropped() {}
     /** The server's answer to a command posted to the root: the command object with its "result" added. */
     virtual void PostAnswered (const juce::var& answer) { juce::ignoreUnused (answer); }
-    /** The server holds one of this client's commands until it is free: {"address", "command" (a post's),
-        "waitsFor"}. */
-    virtual void CommandWaits (const juce::var& notice) { juce::ignoreUnused (notice); }
-    /** The server answered this client's numbered set of the path (its "trnsID"): the set was carried out. */
-    virtual void SetAnswered (const juce::String& path, int transaction) { juce::ignoreUnused (path, transaction); }
 };
 
 /** The application base: after each mixer tree it repaints its windows and has their selections notify. */

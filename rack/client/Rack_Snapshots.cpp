@@ -3,11 +3,9 @@
 #include "rack/client/Rack_Client.h"
 #include "rack/client/Rack_MixerPaths.h"
 #include "rack/client/Rack_SessionData.h"
-#include "rack/client/Rack_Snapshots_Listener.h"
 #include "rack/client/Rack_Values.h"
 
 #include "platform/paths/Rack_Utils.h"
-#include "remote/network/Ntwk_Command.h"
 
 #include <algorithm>
 #include <optional>
@@ -23,66 +21,6 @@ std::optional<int> numberOf (const juce::String& name)
     int number = 0;
     return Rack_FileList::NumberOf (name, number) ? std::optional<int> (number) : std::nullopt;
 }
-
-// Whether the server's text of a posted command (its answer, or what it says the command waits for) repeats every
-// parameter of the command.
-bool repeats (const juce::var& text, const juce::var& command)
-{
-    if (! text.isObject())
-        return false;
-
-    for (const auto& parameter : command.getDynamicObject()->getProperties())
-        if (! text.hasProperty (parameter.name) || text[parameter.name] != parameter.value)
-            return false;
-
-    return true;
-}
-
-juce::String quoted (const juce::var& name)
-{
-    return "\"" + name.toString() + "\"";
-}
-
-// A posted command in words, for the user.
-juce::String describe (const juce::var& command)
-{
-    const auto name = command["command"].toString();
-
-    if (name == "saveAsSnapshot")
-        return "The save of " + quoted (command["snapshotName"]);
-
-    if (name == "deleteSnapshot")
-        return "The deletion of " + quoted (command["snapshotName"]);
-
-    if (name == "moveSnapshot")
-        return "The move of " + quoted (command["origName"]);
-
-    if (name == "importSnapshots")
-        return "The import of " + quoted (command["folder"]);
-
-    if (name == "exportSnapshots")
-        return "The export to " + quoted (command["folder"]);
-
-    return "The operation " + quoted (name);
-}
-
-// The reasons in the server's errors about a set: its own reason says more than the status of the set that
-// carried it, and a refusal's line ("Unable to set value for <path>: <reason>") carries one after the path.
-juce::String reasonsIn (const juce::StringArray& errors)
-{
-    const juce::String setFailed ("Unable to set value for ");
-    juce::StringArray reasons;
-
-    for (const auto& error : errors)
-    {
-        if (! error.startsWith (setFailed))
-            reasons.add (error);
-        else if (const auto rest = error.substring (setFailed.length()); rest.contains (": "))
-            reasons.add (rest.fromFirstOccurrenceOf (": ", false, false));
-    }
-
-    return (reasons.isEmpty() ? errors : reasons).joinIntoString ("\n");
-}
 } // namespace
 
 Rack_Snapshots::Rack_Snapshots (Rack_Client& clientToUse, Rack_SessionData& sessionToUse)
@@ -94,7 +32,8 @@ Rack_Snapshots::Rack_Snapshots (Rack_Client& clientToUse, Rack_SessionData& sess
         [this] (const juce::String& line)
         {
             if (line.startsWith ("ERROR"))
-                ErrorReceived (line.fromFirstOccurrenceOf ("ERROR: ", false, false));
+                for (auto& recall : recallsAwaitingReadBack)
+                    recall.errors.add (line.fromFirstOccurrenceOf ("ERROR: ", false, false));
         });
 }
 
@@ -147,135 +86,28 @@ void Rack_Snapshots::PathChanged (const juce::String& path, const juce::var& val
         }
     }
 
-    if (path != currentPath || settingCurrent)
-        return;
-
-    // The first current name after a recall is its read-back; errors before it mean the server refused it. A recall
-    // the server holds back has none until it ends: the names meanwhile are what the mix still holds.
-    const auto awaited = std::find_if (recallsAwaitingReadBack.begin(), recallsAwaitingReadBack.end(),
-                                       [] (const PendingRecall& recall) { return recall.waitsFor.isEmpty(); });
-
-    if (awaited == recallsAwaitingReadBack.end())
-        return;
-
-    const auto recall = std::move (*awaited);
-    recallsAwaitingReadBack.erase (awaited);
-
-    // A refused recall changed nothing: the mix still holds what it held, which the rack shows again at once,
-    // before the caller says so and the flag read back comes.
-    if (! recall.errors.isEmpty())
-        session.dirty.Set (recall.wasDirty, false);
-
-    if (recall.answer)
-        recall.answer (recall.errors.isEmpty(), reasonsIn (recall.errors));
-}
-
-void Rack_Snapshots::ErrorReceived (const juce::String& error)
-{
-    // The server ends a recall it held with an error about the recall's set (given up, dropped, refused once it
-    // ran); from then on the recall awaits its read-back as any other.
-    if (error.startsWith ("Unable to set value for " + currentPath))
+    // The first current name after a recall is its read-back; errors before it mean the server refused it.
+    if (path == currentPath && ! settingCurrent && ! recallsAwaitingReadBack.empty())
     {
-        for (auto& recall : recallsAwaitingReadBack)
-        {
-            if (recall.waitsFor.isNotEmpty())
-            {
-                recall.waitsFor.clear();
-                recall.errors.add (error);
-                Get (currentPath);
-                Get (GetMixerPaths().GetRootValuePath (kPropDirty));
-                AnnounceWaiting();
-                return;
-            }
-        }
+        const auto recall = std::move (recallsAwaitingReadBack.front());
+        recallsAwaitingReadBack.erase (recallsAwaitingReadBack.begin());
+
+        // A refused recall changed nothing: the mix still holds what it held, which the rack shows again at once,
+        // before the caller says so and the flag read back comes.
+        if (! recall.errors.isEmpty())
+            session.dirty.Set (recall.wasDirty, false);
+
+        // The server's own reason says more than the status of the set that carried it.
+        juce::StringArray reasons;
+
+        for (const auto& error : recall.errors)
+            if (! error.startsWith ("Unable to set value for "))
+                reasons.add (error);
+
+        if (recall.answer)
+            recall.answer (recall.errors.isEmpty(),
+                           (reasons.isEmpty() ? recall.errors : reasons).joinIntoString ("\n"));
     }
-
-    for (auto& recall : recallsAwaitingReadBack)
-        if (recall.waitsFor.isEmpty())
-            recall.errors.add (error);
-}
-
-void Rack_Snapshots::CommandWaits (const juce::var& notice)
-{
-    const auto waitsFor = notice["waitsFor"].toString();
-    auto address = notice["address"].toString();
-    Ntwk_RemoveTrailingSlash (address);
-
-    if (waitsFor.isEmpty())
-        return;
-
-    // The server holds commands in the order they came, so a notice is of the oldest command it fits that was not
-    // held yet.
-    if (notice.hasProperty ("command"))
-    {
-        if (address != GetMixerPaths().GetRootPath())
-            return;
-
-        for (auto& post : pendingPosts)
-        {
-            if (post.waitsFor.isEmpty() && repeats (notice["command"], post.command))
-            {
-                post.waitsFor = waitsFor;
-                AnnounceWaiting();
-                return;
-            }
-        }
-    }
-    else if (address == currentPath)
-    {
-        for (auto& recall : recallsAwaitingReadBack)
-        {
-            if (! recall.held && recall.transaction != 0)
-            {
-                recall.held = true;
-                recall.waitsFor = waitsFor;
-                AnnounceWaiting();
-                return;
-            }
-        }
-    }
-}
-
-void Rack_Snapshots::SetAnswered (const juce::String& path, int transaction)
-{
-    if (path != currentPath)
-        return;
-
-    // The held recall was carried out: the answer, a current name, is its read-back.
-    for (auto& recall : recallsAwaitingReadBack)
-    {
-        if (recall.transaction == transaction && recall.waitsFor.isNotEmpty())
-        {
-            recall.waitsFor.clear();
-            AnnounceWaiting();
-            return;
-        }
-    }
-}
-
-std::vector<Rack_Snapshots::Waiting> Rack_Snapshots::GetWaiting() const
-{
-    std::vector<Waiting> waiting;
-
-    for (const auto& recall : recallsAwaitingReadBack)
-        if (recall.waitsFor.isNotEmpty())
-            waiting.push_back ({ "The recall of " + quoted (recall.name), recall.waitsFor });
-
-    for (const auto& post : pendingPosts)
-        if (post.waitsFor.isNotEmpty())
-            waiting.push_back ({ describe (post.command), post.waitsFor });
-
-    return waiting;
-}
-
-void Rack_Snapshots::GiveUpWaiting()
-{
-    GetClient().GiveUpWaiting();
-}
-
-void Rack_Snapshots::AnnounceWaiting()
-{
-    CallListeners<Rack_Snapshots_Listener> ([] (Rack_Snapshots_Listener& listener) { listener.waitingChanged(); });
 }
 
 //==============================================================================
@@ -374,8 +206,7 @@ bool Rack_Snapshots::RecallSnapshot (const juce::String& name, Answer answer)
 
     // A recall the server refuses changes neither its current snapshot nor its modified flag, and tells only
     // the ERROR; both are read back at once, so the rack shows again what is loaded and that it holds changes.
-    recallsAwaitingReadBack.push_back (
-        { std::move (answer), {}, wasDirty, name, GetClient().GetPendingSet (currentPath), false, {} });
+    recallsAwaitingReadBack.push_back ({ std::move (answer), {}, wasDirty });
     Get (currentPath);
     Get (GetMixerPaths().GetRootValuePath (kPropDirty));
     return true;
@@ -485,15 +316,11 @@ void Rack_Snapshots::ListRequestsDropped()
     unansweredListRequests = staleListReplies = 0;
 
     // No answer comes over another connection: what was waiting for one is not known to be done.
-    const bool wasWaiting = ! GetWaiting().empty();
     auto posts = std::move (pendingPosts);
     auto recalls = std::move (recallsAwaitingReadBack);
     pendingPosts.clear();
     recallsAwaitingReadBack.clear();
     const juce::String lost ("the connection to the mixer was lost before it answered");
-
-    if (wasWaiting)
-        AnnounceWaiting();
 
     for (const auto& post : posts)
         if (post.answer)
@@ -517,7 +344,7 @@ void Rack_Snapshots::PostCommand (const juce::var& command, Answer answer, const
     }
 
     // Every post is answered in order, so one waits here also without a caller to tell: its refusal undoes it.
-    pendingPosts.push_back ({ command, std::move (answer), std::move (before), {} });
+    pendingPosts.push_back ({ command, std::move (answer), std::move (before) });
     Post (GetMixerPaths().GetRootPath(), command);
 }
 
@@ -671,15 +498,21 @@ void Rack_Snapshots::PostAnswered (const juce::var& answer)
         ReadBack();
 
     // The answer is the command with its result: the first command waiting whose every parameter it repeats.
+    const auto repeats = [&answer] (const juce::var& command)
+    {
+        for (const auto& parameter : command.getDynamicObject()->getProperties())
+            if (! answer.hasProperty (parameter.name) || answer[parameter.name] != parameter.value)
+                return false;
+
+        return true;
+    };
+
     for (auto it = pendingPosts.begin(); it != pendingPosts.end(); ++it)
     {
-        if (repeats (answer, it->command))
+        if (repeats (it->command))
         {
             auto post = std::move (*it);
             pendingPosts.erase (it);
-
-            if (post.waitsFor.isNotEmpty())
-                AnnounceWaiting();
 
             // What the list showed of the refused command goes at once, before its caller says so; the list read
             // back replaces it once it comes.

@@ -26,11 +26,6 @@ class Rack_SessionData;
     it) and read back: the list is asked for again with the current and primed names, and the caller's answer hears
     the server's reason.
 
-    The server may hold an operation back while a question or notice of its own is open; it says so, and the model
-    keeps what each such operation waits for (GetWaiting) and tells its listeners (Rack_Snapshots_Listener) when
-    that changes. A held operation ends as any other once the server carries it out or drops it: the user may give
-    up waiting (GiveUpWaiting), and the server then answers each as not carried out, with its reason.
-
     The list, the names and the MIDI bank are guarded by one lock: bank select and program change arrive on the
     MIDI input thread. A program change heard there is handed to the message thread, which sends the recall, so
     that recalls from the views and from MIDI end in the same set. Everything else runs on the message thread.
@@ -61,10 +56,6 @@ public:
     /** Hands the server's answer to a posted command to the caller that asked to hear of it; a refusal reads the
         list and the names back. */
     void PostAnswered (const juce::var& answer) override;
-    /** Notes that the server holds a recall or posted command of this model, and what for. */
-    void CommandWaits (const juce::var& notice) override;
-    /** A held recall the server carried out ends once its answer has come. */
-    void SetAnswered (const juce::String& path, int transaction) override;
     /** Fills a file list with every entry in name order. */
     void GetSnapshotList (Rack_FileList& list) const;
     /** True when an entry has the name, without regard to case. */
@@ -118,19 +109,6 @@ public:
     /** Exports every snapshot folder into a set on a volume. */
     bool ExportSnapshots (const juce::String& volume, const juce::String& folder, Answer answer = {});
 
-    //==============================================================================
-    /** An operation the server holds back: what it is ("The recall of \"001 - Show/002 - Verse\"") and what the
-        server says it waits for. */
-    struct Waiting
-    {
-        juce::String operation, waitsFor;
-    };
-
-    /** The operations the server holds back, oldest first. */
-    std::vector<Waiting> GetWaiting() const;
-    /** Asks the server to drop every operation it holds back; each ends as not done, with the server's reason. */
-    void GiveUpWaiting();
-
 private:
     using Entries = std::map<juce::String, Rack_FileList::Entry>;
 
@@ -143,9 +121,6 @@ private:
     void AddIfMissing (const juce::String& name);
     /** Adds a snapshot in place of any whose name differs from it only in letter case. */
     void AddReplacing (const juce::String& name);
-    /** Takes a line of the server's log: an error for a recall awaiting its read-back, or the end of a held one. */
-    void ErrorReceived (const juce::String& error);
-    void AnnounceWaiting();
 
     // These work on the entries with the lock held.
     /** The snapshots of a folder, and the folders, numbered n, in list order. */
@@ -179,23 +154,17 @@ private:
         juce::var command;
         Answer answer;
         std::optional<Entries> before; ///< the list before the command changed it, when it did
-        juce::String waitsFor;         ///< what the server holds it back for; empty while it is not held
     };
 
     std::vector<PendingPost> pendingPosts;
 
     /** A recall waiting for its read-back, with the errors the server sent meanwhile and the mirrored "Dirty" flag
-        the recall cleared. One the server holds back waits for its end instead (its answer or its refusal) and
-        takes no value as its read-back until then. */
+        the recall cleared. */
     struct PendingRecall
     {
         Answer answer;
         juce::StringArray errors;
         bool wasDirty = false;
-        juce::String name;
-        int transaction = 0;   ///< the number of the recall's set
-        bool held = false;     ///< whether the server held it back
-        juce::String waitsFor; ///< what the server holds it back for; empty while it is not held (any more)
     };
 
     std::vector<PendingRecall> recallsAwaitingReadBack;

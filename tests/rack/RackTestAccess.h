@@ -58,7 +58,6 @@
 #include "tests/rack/views/settings/Rack_Settings_PlugInsTestAccess.h"
 #include "tests/rack/views/snapshots/Rack_PortSnapshotsTestAccess.h"
 #include "tests/rack/views/snapshots/Rack_SnapshotsSectionTestAccess.h"
-#include "tests/rack/views/snapshots/Rack_WaitingNoteTestAccess.h"
 #include "tests/rack/views/widgets/Rack_HoverPopupTestAccess.h"
 #include "tests/rack/views/widgets/Rack_ImagesTestAccess.h"
 #include "tests/rack/views/widgets/Rack_Ordered_ViewTestAccess.h"

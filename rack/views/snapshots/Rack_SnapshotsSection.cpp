@@ -12,7 +12,6 @@
 #include "rack/views/snapshots/Rack_SmallOverview.h"
 #include "rack/views/snapshots/Rack_SnapshotActions.h"
 #include "rack/views/snapshots/Rack_SnapshotOperations.h"
-#include "rack/views/snapshots/Rack_WaitingNote.h"
 #include "rack/views/widgets/Rack_Images.h"
 #include "rack/views/widgets/Rack_ListBoxSeparator.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
@@ -58,14 +57,6 @@ Rack_SnapshotsSection::Rack_SnapshotsSection (Rack_Document& documentToUse)
     smallOverview = std::make_unique<Rack_SmallOverview> (documentToUse);
     smallOverview->setComponentID ("Snapshots Overview");
     addAndMakeVisible (*smallOverview);
-    waitingNote = std::make_unique<Rack_WaitingNote> (
-        [this]
-        {
-            if (auto* model = Model())
-                model->GiveUpWaiting();
-        });
-    waitingNote->setComponentID ("Snapshots Waiting");
-    addChildComponent (*waitingNote);
 
     const auto makeButton = [this] (juce::Component& parent, const juce::String& text)
     {
@@ -131,12 +122,6 @@ Rack_SnapshotsSection::Rack_SnapshotsSection (Rack_Document& documentToUse)
 
     if (documentToUse.session != nullptr)
         documentToUse.session->AddListener (static_cast<Rack_Session_Listener*> (this));
-
-    if (documentToUse.snapshots != nullptr)
-    {
-        documentToUse.snapshots->AddListener (static_cast<Rack_Snapshots_Listener*> (this));
-        waitingChanged();
-    }
 }
 
 Rack_SnapshotsSection::~Rack_SnapshotsSection()
@@ -150,9 +135,6 @@ Rack_SnapshotsSection::~Rack_SnapshotsSection()
 
     if (GetDocument().session != nullptr)
         GetDocument().session->RemoveListener (static_cast<Rack_Session_Listener*> (this));
-
-    if (GetDocument().snapshots != nullptr)
-        GetDocument().snapshots->RemoveListener (static_cast<Rack_Snapshots_Listener*> (this));
 
     masterReference.clear();
 }
@@ -295,12 +277,6 @@ void Rack_SnapshotsSection::PathChanged (const juce::String& path, const juce::v
 void Rack_SnapshotsSection::dirtyChanged()
 {
     snapshotList->repaint();
-}
-
-void Rack_SnapshotsSection::waitingChanged()
-{
-    if (auto* model = Model())
-        waitingNote->Show (model->GetWaiting());
 }
 
 void Rack_SnapshotsSection::buttonClicked (juce::Button* button)

@@ -2,7 +2,6 @@
 
 #include "rack/client/Rack_FileList.h"
 #include "rack/client/Rack_Snapshots.h"
-#include "rack/client/Rack_Snapshots_Listener.h"
 #include "rack/client/Rack_Session_Listener.h"
 #include "rack/views/framework/Rack_Section.h"
 #include "rack/views/widgets/Rack_ListBox.h"
@@ -17,7 +16,6 @@ class Rack_SmallOverview;
 class Rack_SnapshotActions;
 class Rack_SnapshotOperations;
 class Rack_TextButton;
-class Rack_WaitingNote;
 
 /** The snapshots page: the folder list and the snapshot list of the selected folder with the small overview below
     them, a column of file operations (save, save as, new, rename, delete, move, import and export all) and a
@@ -31,13 +29,10 @@ class Rack_WaitingNote;
     new one while nothing changed. While nothing reaches the mixer, every operation that would change the
     snapshots is refused with a message and changes nothing; one the mixer refuses is said with its reason, and
     what it would have primed or deleted after it is not. Questions and dialogs show over the window's
-    content and return at once; an operation goes on in their completions. While the mixer holds an operation back
-    (a question of its own is open), a note over the small overview says which and what for, with a way to give up
-    waiting. Message thread only.
+    content and return at once; an operation goes on in their completions. Message thread only.
 */
 class Rack_SnapshotsSection : public Rack_Section,
                               public Rack_Session_Listener,
-                              public Rack_Snapshots_Listener,
                               public juce::Button::Listener,
                               public Rack_ListOwner,
                               private juce::Timer
@@ -99,8 +94,6 @@ public:
     void MixerTreeChanged() override;
     void PathChanged (const juce::String& path, const juce::var& value) override;
     void dirtyChanged() override;
-    /** Shows the operations the mixer holds back, or hides the note. */
-    void waitingChanged() override;
     void buttonClicked (juce::Button* button) override;
     void visibilityChanged() override;
     void resized() override;
@@ -234,7 +227,6 @@ private:
     std::unique_ptr<Rack_Section> folderPanel, snapshotPanel;
     std::unique_ptr<Rack_SnapshotActions> actions;
     std::unique_ptr<Rack_SmallOverview> smallOverview;
-    std::unique_ptr<Rack_WaitingNote> waitingNote; ///< over the small overview while the mixer holds operations back
 
     std::unique_ptr<juce::Label> fileLabel, kindLabel;
     std::unique_ptr<Rack_TextButton> saveButton, saveAsButton, newButton, renameButton, deleteButton, moveButton,
@@ -262,7 +254,6 @@ private:
     juce::Label& GetCurrentNameLabel() const noexcept { return *currentName; }
     juce::Label& GetPrimedNameLabel() const noexcept { return *primedName; }
     Rack_SmallOverview& GetSmallOverview() const noexcept { return *smallOverview; }
-    Rack_WaitingNote& GetWaitingNote() const noexcept { return *waitingNote; }
     /** Whether the poll timer runs. */
     bool IsPolling() const { return isTimerRunning(); }
 };

@@ -5,7 +5,6 @@
 #include "rack/views/snapshots/Rack_SmallOverview.h"
 #include "rack/views/snapshots/Rack_SnapshotActions.h"
 #include "rack/views/snapshots/Rack_SnapshotOperations.h"
-#include "rack/views/snapshots/Rack_WaitingNote.h"
 #include "rack/views/widgets/Rack_ListBoxSeparator.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 #include "rack/views/widgets/Rack_TextButton.h"
@@ -60,7 +59,6 @@ void Rack_SnapshotsSection::resized()
     folderPanel->setBounds (sideColumnWidth, 0, c, H - q);
     snapshotPanel->setBounds (sideColumnWidth + c, 0, c, H - q);
     smallOverview->setBounds (sideColumnWidth, H - q, 2 * c, q);
-    waitingNote->setBounds (smallOverview->getBounds());
     actions->setBounds (W - sideColumnWidth, 0, sideColumnWidth, H);
 
     const int d = operations->getWidth() - columnEdge;

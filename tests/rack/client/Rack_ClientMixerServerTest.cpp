@@ -3,14 +3,11 @@
 #include "RackHarness.h"
 
 #include "tests/mixer/EngineTestFixture.h"
-#include "tests/rack/views/RackOnServer.h"
 
 #include "remote/servers/CMxNtwk_Server.h"
 
 #include "mixer/objects/CMxPath.h"
-#include "model/HeldWork.h"
 #include "platform/paths/Rack_Utils.h"
-#include "platform/prompt/PromptService.h"
 #include "rack/client/Rack_Snapshots.h"
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/info/Rack_InfoSection.h"
@@ -19,7 +16,6 @@
 #include "remote/network/Ntwk_NetworkID.h"
 #include "remote/network/Ntwk_Socket.h"
 
-#include <optional>
 #include <set>
 
 namespace
@@ -130,19 +126,6 @@ protected:
 
     std::unique_ptr<CMxNtwk_Server> server;
     std::unique_ptr<RackHarness> rack;
-};
-
-/** Hands the client's answers to posted commands and its notices of held ones to a snapshots model while it lives. */
-struct SnapshotListInUse
-{
-    SnapshotListInUse (Rack_Client& c, Rack_Snapshots& snapshots)
-        : client (c)
-    {
-        client.SetSnapshotList (&snapshots);
-    }
-    ~SnapshotListInUse() { client.SetSnapshotList (nullptr); }
-
-    Rack_Client& client;
 };
 
 /** Parameters: the unit's device kind and the mixer type it gives. */
@@ -419,161 +402,4 @@ TEST_F (Rack_ClientMixerServerTest, ARecallTheMixerRefusesLeavesTheRacksCurrentS
     EXPECT_TRUE (pumpMessagesUntil (
         [&] { return set.getChildFile ("001 - Loaded.vexamix").loadFileAsString().contains ("Changed Since"); }));
     EXPECT_EQ (broken.loadFileAsString(), "<vexa_mixer_session");
-}
-
-// While a question is open in the mixer window, the mixer holds the rack's recalls and snapshot operations back and
-// says so: the rack knows which operation waits and for what, takes the names it reads meanwhile for what the mix
-// still holds, and the operation ends as the mixer ends it: carried out once the question closes, or not done, with
-// the mixer's reason, once the rack gives up waiting. A recall of the snapshot that is already current (to drop
-// changes) waits all the same, though every name read meanwhile is the one it recalls.
-TEST_F (Rack_ClientMixerServerTest, AnOperationTheMixerHoldsWaitsAndEndsAsTheMixerEndsIt)
-{
-    startEngineAndRack (kTalvern);
-    Rack_Snapshots snapshots (rack->client, rack->session);
-    const SnapshotListInUse inUse (rack->client, snapshots);
-    snapshots.MixerTreeChanged();
-    const auto folder = Rack_Utils::GetSnapshotsFolder (false).getChildFile ("000 - Set");
-
-    for (const auto* name : { "000 - Set/001 - A", "000 - Set/002 - B" })
-    {
-        ASSERT_TRUE (snapshots.SaveSnapshot (name));
-        ASSERT_TRUE (pumpMessagesUntil (
-            [&] { return root().GetStringValue (kPropSnapshot) == name && snapshots.GetCurrentSnapshot() == name; }));
-    }
-
-    struct Case
-    {
-        const char* name;
-        std::function<bool (Rack_Snapshots::Answer)> start;
-        /** What the operation is said to be, by the snapshot current before it. */
-        std::function<juce::String (const juce::String& current)> operation;
-        /** Whether the mixer carried it out; none where nothing on the mixer tells. */
-        std::function<bool()> carriedOut;
-    };
-
-    const Case cases[] = {
-        { "a recall", [&] (auto answer) { return snapshots.RecallSnapshot ("000 - Set/001 - A", answer); },
-          [] (const juce::String&) { return juce::String ("The recall of \"000 - Set/001 - A\""); },
-          [] { return root().GetStringValue (kPropSnapshot) == "000 - Set/001 - A"; } },
-        { "a recall of the current snapshot",
-          [&] (auto answer) { return snapshots.RecallSnapshot (snapshots.GetCurrentSnapshot(), answer); },
-          [] (const juce::String& current) { return "The recall of \"" + current + "\""; }, nullptr },
-        { "a save", [&] (auto answer) { return snapshots.SaveSnapshot ("000 - Set/003 - C", answer); },
-          [] (const juce::String&) { return juce::String ("The save of \"000 - Set/003 - C\""); },
-          [&] { return folder.getChildFile ("003 - C.vexamix").existsAsFile(); } },
-    };
-
-    for (const bool giveUp : { true, false })
-    {
-        for (const auto& test : cases)
-        {
-            SCOPED_TRACE (juce::String (test.name) + (giveUp ? ", given up" : ", carried out"));
-            // The read-backs of the operation before are in: none of them is taken for this one's.
-            ASSERT_TRUE (waitUntilTheRackHasCaughtUp (rack->client, *server));
-            const auto before = root().GetStringValue (kPropSnapshot);
-            const auto question = PromptService::get().showProgress ("Busy", {}, {});
-            std::optional<std::pair<bool, juce::String>> answered;
-            ASSERT_TRUE (test.start ([&] (bool done, const juce::String& reason) { answered.emplace (done, reason); }));
-
-            ASSERT_TRUE (pumpMessagesUntil ([&] { return snapshots.GetWaiting().size() == 1; }))
-                << rack->client.GetMixerLog().GetLines().joinIntoString ("\n");
-            EXPECT_EQ (snapshots.GetWaiting().front().operation, test.operation (before));
-            EXPECT_EQ (snapshots.GetWaiting().front().waitsFor, "a question is open in the mixer window");
-            // The current name read back after the mixer said the recall waits names what is loaded still, and
-            // ends nothing.
-            EXPECT_TRUE (pumpMessagesUntil ([&] { return snapshots.GetCurrentSnapshot() == before; }));
-            EXPECT_FALSE (answered.has_value()) << "nothing ends while the mixer holds the operation";
-
-            if (test.carriedOut)
-            {
-                EXPECT_FALSE (test.carriedOut());
-            }
-
-            if (giveUp)
-                snapshots.GiveUpWaiting();
-            else if (const auto open = question.lock())
-                open->finish();
-
-            ASSERT_TRUE (pumpMessagesUntil ([&] { return answered.has_value(); }));
-            EXPECT_TRUE (snapshots.GetWaiting().empty());
-
-            if (giveUp)
-            {
-                EXPECT_FALSE (answered->first);
-                EXPECT_EQ (answered->second, "not carried out: its peer gave up waiting");
-                EXPECT_EQ (root().GetStringValue (kPropSnapshot), before);
-                EXPECT_EQ (snapshots.GetCurrentSnapshot(), before);
-                EXPECT_FALSE (folder.getChildFile ("003 - C.vexamix").existsAsFile());
-                ASSERT_NE (question.lock(), nullptr);
-                question.lock()->finish();
-            }
-            else
-            {
-                EXPECT_TRUE (answered->first) << answered->second;
-
-                if (test.carriedOut)
-                {
-                    EXPECT_TRUE (test.carriedOut());
-                }
-            }
-
-            ASSERT_TRUE (pumpMessagesUntil ([&] { return MixerServer::GetNumQueuedWork() == 0; }));
-        }
-    }
-}
-
-// A few operations wait at most: a further one is refused at once, with the mixer's reason, as the mixer being busy;
-// giving up drops those that wait, and none of them is done. The rack asks to hear of held commands again on every
-// connection to its mixer.
-TEST_F (Rack_ClientMixerServerTest, PastAFewWaitingOperationsTheMixerIsBusyAndAfterAReconnectItStillTells)
-{
-    startEngineAndRack (kTalvern);
-    Rack_Snapshots snapshots (rack->client, rack->session);
-    const SnapshotListInUse inUse (rack->client, snapshots);
-    snapshots.MixerTreeChanged();
-    const auto folder = Rack_Utils::GetSnapshotsFolder (false).getChildFile ("000 - Set");
-    const auto question = PromptService::get().showProgress ("Busy", {}, {});
-
-    std::vector<std::pair<bool, juce::String>> answers;
-    const auto note = [&] (bool done, const juce::String& reason) { answers.emplace_back (done, reason); };
-
-    for (int i = 1; i <= HeldWork::kMostPerOwner; ++i)
-        ASSERT_TRUE (snapshots.SaveSnapshot ("000 - Set/00" + juce::String (i) + " - S", note));
-
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return (int) snapshots.GetWaiting().size() == HeldWork::kMostPerOwner; }));
-    EXPECT_EQ (snapshots.GetWaiting().back().operation, "The save of \"000 - Set/004 - S\"");
-    EXPECT_EQ (snapshots.GetWaiting().back().waitsFor, "a question is open in the mixer window");
-
-    ASSERT_TRUE (snapshots.DeleteSnapshot ("000 - Set/009 - Gone", note));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return answers.size() == 1; }));
-    EXPECT_FALSE (answers[0].first);
-    EXPECT_TRUE (
-        answers[0].second.startsWith ("not carried out: the mixer is busy (a question is open in the mixer window)"))
-        << answers[0].second;
-    EXPECT_EQ ((int) snapshots.GetWaiting().size(), HeldWork::kMostPerOwner);
-
-    snapshots.GiveUpWaiting();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return (int) answers.size() == HeldWork::kMostPerOwner + 1; }));
-    EXPECT_TRUE (snapshots.GetWaiting().empty());
-
-    for (const auto& [done, reason] : answers)
-        EXPECT_FALSE (done) << reason;
-
-    EXPECT_TRUE (folder.findChildFiles (juce::File::findFiles, false).isEmpty());
-
-    // The server restarts; the rack connects again and is told of what waits once more.
-    const int port = server->getPort();
-    const int trees = rack->getTreesRead();
-    server.reset();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack->session.IsConnected(); }));
-    startServer (port);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->session.IsConnected() && rack->getTreesRead() > trees; },
-                                    30 * Rack_Session::reconnectIntervalMs));
-    snapshots.MixerTreeChanged();
-    ASSERT_TRUE (waitUntilTheRackHasCaughtUp (rack->client, *server));
-    ASSERT_TRUE (snapshots.RecallSnapshot ("000 - Set/001 - S"));
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return snapshots.GetWaiting().size() == 1; }));
-
-    ASSERT_NE (question.lock(), nullptr);
-    question.lock()->finish();
 }

@@ -101,9 +101,8 @@ TEST_F (Rack_ClientProtocolTest, ConnectsIdentifiesSubscribesTheStateAndSendsThe
     for (const auto& message : fake.getMessages())
         sent.push_back (message.word + " " + message.path);
 
-    // First the rack asks to hear of the commands the mixer holds back.
     EXPECT_EQ (sent, (std::vector<juce::String> {
-                         "set waiting", "subscribe /MixerState/value", "get " + treeRequest,
+                         "subscribe /MixerState/value", "get " + treeRequest,
                          "get /mixer_0/input_0/effect_0/EffectName/values/?cmdID=2", "get /SampleRate/values/?cmdID=4",
                          "get /ClockSource/values/?cmdID=5", "get /MaxDelayComp/values/?cmdID=6",
                          "get /ControlsMode/values/?cmdID=7", "get /Snapshot/values/?cmdID=3" }))

@@ -66,7 +66,7 @@ inline void startRackOnServer (std::unique_ptr<CMxNtwk_Server>& server, std::uni
     value the rack still had on its way (a subscription's answer, an echo) cannot then overwrite what a test does
     next. A mixer tree read on the way (after a snapshot save, say) drops every subscription, the probe's too; the
     probe then asks again, after that tree. */
-inline bool waitUntilTheRackHasCaughtUp (Rack_Client& client, const CMxNtwk_Server& server)
+inline bool waitUntilTheRackHasCaughtUp (Rack_Application_Base& rack, const CMxNtwk_Server& server)
 {
     struct Probe : Rack_Path_Listener
     {
@@ -91,20 +91,15 @@ inline bool waitUntilTheRackHasCaughtUp (Rack_Client& client, const CMxNtwk_Serv
     };
 
     // The sample rate does not change while these tests run, so no earlier value of it is on its way.
-    const auto path = client.mixerPaths.GetRootValuePath (kPropSampleRate);
+    const auto path = rack.GetClient().mixerPaths.GetRootValuePath (kPropSampleRate);
     {
-        Probe first (client, path);
+        Probe first (rack.GetClient(), path);
 
         if (! pumpMessagesUntil ([&] { return first.heard; })
             || ! pumpMessagesUntil ([&] { return ! server.hasUpdates(); }))
             return false;
     }
 
-    Probe second (client, path);
+    Probe second (rack.GetClient(), path);
     return pumpMessagesUntil ([&] { return second.heard; });
-}
-
-inline bool waitUntilTheRackHasCaughtUp (Rack_Application_Base& rack, const CMxNtwk_Server& server)
-{
-    return waitUntilTheRackHasCaughtUp (rack.GetClient(), server);
 }

@@ -18,7 +18,6 @@
 #include "rack/views/snapshots/Rack_PortSnapshots.h"
 #include "rack/views/snapshots/Rack_SmallOverview.h"
 #include "rack/views/snapshots/Rack_SnapshotsSection.h"
-#include "rack/views/snapshots/Rack_WaitingNote.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 #include "rack/views/widgets/Rack_TextButton.h"
 #include "remote/servers/CMxNtwk_Server.h"
@@ -962,67 +961,5 @@ TEST_F (Rack_SnapshotsGuiTest, OpeningTheImportOrExportDialogLeavesTheLogAsItWas
         EXPECT_TRUE (testAccess (*rack).GetSession().IsConnected());
         ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
         EXPECT_EQ (log.GetLines(), before) << log.GetLines().joinIntoString ("\n");
-    }
-}
-
-// While a question is open in the mixer window, the mixer holds a RECALL back: the page says so in a note over the
-// small overview, with what the mixer waits for, and leaves the mixer's question free to answer. GIVE UP ends the
-// recall as not done, with the mixer's reason, and the page names the snapshot still loaded; a recall the mixer
-// carries out once its question has closed takes the note away and is current.
-TEST_F (Rack_SnapshotsGuiTest, ARecallTheMixerHoldsIsNotedOnThePageUntilItIsDoneOrGivenUp)
-{
-    makeSnapshots ({ "001 - Show/002 - Verse", "001 - Show/001 - Intro" });
-    selectSnapshot ("001 - Show/002 - Verse");
-    ASSERT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropPrimedSnapshot) == "001 - Show/002 - Verse"; }));
-    ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
-    auto& note = testAccess (*section).GetWaitingNote();
-    EXPECT_FALSE (note.isVisible());
-
-    for (const bool giveUp : { true, false })
-    {
-        SCOPED_TRACE (giveUp ? "given up" : "carried out");
-        const auto question = PromptService::get().showProgress ("Busy", {}, {});
-        click ("RECALL");
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return note.isVisible(); }));
-        EXPECT_EQ (testAccess (note).GetMessage(),
-                   "The recall of \"001 - Show/002 - Verse\" waits: a question is open in the mixer window.");
-        EXPECT_EQ (note.getBounds(), testAccess (*section).GetSmallOverview().getBounds());
-        EXPECT_TRUE (testAccess (note).GetGiveUpButton().isEnabled());
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return model().GetCurrentSnapshot() == "001 - Show/001 - Intro"; }));
-        EXPECT_EQ (testAccess (*section).GetCurrentNameLabel().getText(), "001 - Intro")
-            << "the page names what is loaded while the recall waits";
-
-        if (giveUp)
-        {
-            const auto picture = render ("rack-snapshots-recall-waits");
-            const auto corner = note.getScreenPosition() - content().getScreenPosition() + juce::Point<int> (4, 4);
-            EXPECT_EQ (picture.getPixelAt (corner.x, corner.y),
-                       Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::sectionBackground))
-                << "the note covers the small overview";
-
-            Answer refused ("OK");
-            testAccess (note).GetGiveUpButton().triggerClick();
-            ASSERT_TRUE (refused.answered());
-            EXPECT_EQ (refused.title, "RECALL SNAPSHOT");
-            EXPECT_EQ (refused.message, "The snapshot \"001 - Show/002 - Verse\" was not recalled.\n\nnot carried out: "
-                                        "its peer gave up waiting");
-            EXPECT_FALSE (note.isVisible());
-            EXPECT_EQ (serverValue (kPropSnapshot), "001 - Show/001 - Intro");
-            EXPECT_EQ (testAccess (*section).GetCurrentNameLabel().getText(), "001 - Intro");
-            ASSERT_NE (question.lock(), nullptr);
-            question.lock()->finish();
-        }
-        else
-        {
-            ASSERT_NE (question.lock(), nullptr);
-            question.lock()->finish();
-            EXPECT_TRUE (pumpMessagesUntil ([&] { return ! note.isVisible(); }));
-            EXPECT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropSnapshot) == "001 - Show/002 - Verse"; }));
-            EXPECT_TRUE (pumpMessagesUntil (
-                [&] { return testAccess (*section).GetCurrentNameLabel().getText() == "002 - Verse"; }));
-        }
-
-        ASSERT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }));
-        ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
     }
 }

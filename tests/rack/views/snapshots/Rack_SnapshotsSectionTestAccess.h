@@ -15,6 +15,5 @@ struct Rack_SnapshotsSection::TestAccess
     juce::Label& GetCurrentNameLabel() const noexcept { return self.GetCurrentNameLabel(); }
     juce::Label& GetPrimedNameLabel() const noexcept { return self.GetPrimedNameLabel(); }
     Rack_SmallOverview& GetSmallOverview() const noexcept { return self.GetSmallOverview(); }
-    Rack_WaitingNote& GetWaitingNote() const noexcept { return self.GetWaitingNote(); }
     bool IsPolling() const { return self.IsPolling(); }
 };
