@@ -2,6 +2,7 @@
 #include "ProgramRun.h"
 #include "TempHome.h"
 
+#include "model/AppCommandIDs.h"
 #include "platform/paths/Paths.h"
 #include "tests/rack/views/AutomationClient.h"
 
@@ -594,7 +595,8 @@ TEST_F (KorvalaSessionGuiTest, ASessionEditedInTheWindowsIsSavedSurvivesAnUnplug
         // The plug-in window the assignment opened holds the plug-in's one editor; once the mixer's command has
         // closed it, the rack's page makes its own.
         ASSERT_TRUE (waitForWindow ("ANALOG 1, Insert 1: ").isNotEmpty());
-        mixer->send ("set /AppCommand/value " + juce::String (0x0002000000005003LL));
+        mixer->send ("set /AppCommand/value "
+                     + juce::String (AppCommandIDs::valueOf (AppCommandIDs::closePluginWindows)));
         EXPECT_TRUE (pumpMessagesUntil ([&] { return windowNamed ("ANALOG 1, Insert 1: ").isEmpty(); }, stepTimeoutMs));
 
         chooseRackView ("INSERTS");
@@ -760,7 +762,7 @@ TEST_F (KorvalaSessionGuiTest, ALaterQuitEndsTheProgramWhileAFileChooserWaits)
     auto program = start ("chooser");
 
     // File > Open, asked for by a client as the rack asks for the application's commands.
-    mixer->send ("set /AppCommand/value " + juce::String (0x0002000000002100LL));
+    mixer->send ("set /AppCommand/value " + juce::String (AppCommandIDs::valueOf (AppCommandIDs::openSession)));
     ASSERT_TRUE (waitForWindow ("Choose a session file to open").isNotEmpty()) << program->output();
 
     ProgramRun later ({ "-quit" }, logFile ("later"));
